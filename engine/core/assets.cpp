@@ -1,0 +1,131 @@
+#include "engine/core/assets.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+
+namespace fl {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FindContentRoot() {
+    if (const char* env = std::getenv("FROSTLEAF_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
+            if (fs::exists(dir / "content" / "build.json", ec)) return (dir / "content").string();
+            if (fs::exists(dir / "share" / "frostleaf" / "content", ec)) return (dir / "share" / "frostleaf" / "content").string();
+        }
+    }
+#ifdef FROSTLEAF_SOURCE_CONTENT
+    return FROSTLEAF_SOURCE_CONTENT;
+#else
+    return "content";
+#endif
+}
+
+std::string& Root() {
+    static std::string root = FindContentRoot();
+    return root;
+}
+
+}  // namespace
+
+void Assets::SetContentRoot(const std::string& dir) {
+    Root() = dir;
+    ClearCache();
+}
+
+const std::string& Assets::ContentRoot() { return Root(); }
+
+std::string Assets::Path(const std::string& relative) { return (fs::path(Root()) / relative).string(); }
+
+bool Assets::Exists(const std::string& relative) {
+    std::error_code ec;
+    return fs::is_regular_file(Path(relative), ec);
+}
+
+std::string Assets::ReadText(const std::string& relative) {
+    std::string path = Path(relative);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LoadError(path + ": cannot open file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Json Assets::ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LoadError(path + ": cannot open file");
+    try {
+        return Json::parse(in);
+    } catch (const Json::exception& e) {
+        throw LoadError(path + ": not valid JSON: " + e.what());
+    }
+}
+
+Json Assets::ReadJson(const std::string& relative) { return ReadJsonFile(Path(relative)); }
+
+std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Assets::Cache() {
+    static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    return cache;
+}
+
+// ---- project settings --------------------------------------------------------------------
+
+namespace {
+struct SettingsState {
+    bool loaded = false;
+    Json json = Json::object();
+};
+SettingsState& Settings() {
+    static SettingsState s;
+    return s;
+}
+}  // namespace
+
+const Json& ProjectSettings::Get() {
+    SettingsState& s = Settings();
+    if (!s.loaded) {
+        s.loaded = true;
+        if (Assets::Exists("project.json")) {
+            try {
+                s.json = Assets::ReadJson("project.json");
+            } catch (const LoadError& e) {
+                Log::Error(e.what());
+                s.json = Json::object();
+            }
+        }
+        ApplyLayers();
+    }
+    return s.json;
+}
+
+void ProjectSettings::Set(Json settings) {
+    Settings().loaded = true;
+    Settings().json = std::move(settings);
+    ApplyLayers();
+}
+
+void ProjectSettings::ApplyLayers() {
+    const Json& j = Settings().json;
+    if (!j.contains("layers")) return;
+    const Json& layers = j["layers"];
+    Layers::ResetToDefaults();
+    if (layers.is_array()) {
+        for (size_t i = 0; i < layers.size() && i < 32; ++i)
+            if (layers[i].is_string()) Layers::SetName(static_cast<int>(i), layers[i].get<std::string>());
+    } else if (layers.is_object()) {
+        for (auto it = layers.begin(); it != layers.end(); ++it)
+            if (it->is_number_integer()) Layers::SetName(it->get<int>(), it.key());
+    }
+}
+
+}  // namespace fl

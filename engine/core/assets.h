@@ -1,0 +1,71 @@
+// Where the game's built-in content lives and how assets are found by name.
+//
+// Content root: $FROSTLEAF_CONTENT if set, else the content/ folder next to the
+// executable's parent (installed layout), else the source tree's content/.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+
+#include "engine/core/registry.h"
+
+namespace fl {
+
+class Assets {
+public:
+    static void SetContentRoot(const std::string& dir);
+    static const std::string& ContentRoot();
+    // Path of a content file ("templates/Hero.json" → "<root>/templates/Hero.json").
+    static std::string Path(const std::string& relative);
+    static bool Exists(const std::string& relative);
+    // Reads and parses a JSON content file; LoadError naming the file on failure.
+    static Json ReadJson(const std::string& relative);
+    static Json ReadJsonFile(const std::string& absolutePath);
+    static std::string ReadText(const std::string& relative);
+
+    // A cache of loaded assets by type and name; loaders use it so each loads once.
+    template <class T>
+    static std::shared_ptr<T> Cached(const std::string& name) {
+        auto it = Cache().find({std::type_index(typeid(T)), name});
+        if (it == Cache().end()) return nullptr;
+        return std::static_pointer_cast<T>(it->second);
+    }
+    template <class T>
+    static void Store(const std::string& name, std::shared_ptr<T> asset) {
+        Cache()[{std::type_index(typeid(T)), name}] = std::move(asset);
+    }
+    static void ClearCache() { Cache().clear(); }
+
+private:
+    static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache();
+};
+
+// Records (FL_RECORD types) load as data assets from content/data/NAME.json.
+template <class T>
+struct AssetLoader<T, std::enable_if_t<IsRecord<T>::value>> {
+    static std::shared_ptr<T> Load(const std::string& name) {
+        if (auto c = Assets::Cached<T>(name)) return c;
+        std::string rel = "data/" + name + ".json";
+        Json j = Assets::ReadJson(rel);
+        auto rec = std::make_shared<T>();
+        LoadContext ctx;
+        ctx.file = Assets::Path(rel);
+        ReadRecord(j, *rec, ctx, "");
+        ctx.RunFixups();
+        Assets::Store<T>(name, rec);
+        return rec;
+    }
+};
+
+// Project settings (content/project.json): layer names and each module's section.
+class ProjectSettings {
+public:
+    static const Json& Get();  // loads on first use; {} when the file is missing
+    static void Set(Json settings);  // tests
+    static void ApplyLayers();
+};
+
+}  // namespace fl

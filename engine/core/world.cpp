@@ -1,0 +1,362 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+
+namespace fl {
+namespace {
+World* current = nullptr;
+
+// Components of the tree under `e` that are active in the hierarchy, depth first.
+void CollectActive(Entity* e, std::vector<Component*>& out) {
+    if (!e->ActiveSelf() || e->IsDestroyed()) return;
+    for (auto& c : e->Components()) out.push_back(c.get());
+    for (Entity* ch : e->Children()) CollectActive(ch, out);
+}
+
+void CollectAll(Entity* e, std::vector<Component*>& out) {
+    for (auto& c : e->Components()) out.push_back(c.get());
+    for (Entity* ch : e->Children()) CollectAll(ch, out);
+}
+
+void CollectEntities(Entity* e, std::vector<Entity*>& out) {
+    out.push_back(e);
+    for (Entity* ch : e->Children()) CollectEntities(ch, out);
+}
+}  // namespace
+
+World::World() {
+    previousCurrent = current;
+    current = this;
+    Time::Internal() = Time::Clock{};
+    scenes = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+    for (Entity* r : Roots()) DestroyNow(r);
+    FreeDestroyed();
+    systems.clear();
+    current = previousCurrent == this ? nullptr : previousCurrent;
+}
+
+World* World::Current() { return current; }
+
+Entity* World::CreateEntity(const std::string& name, Entity* parent) {
+    auto e = std::make_unique<Entity>(this, name);
+    Entity* raw = e.get();
+    entities.push_back(std::move(e));
+    if (parent) {
+        raw->parent = parent;
+        parent->children.push_back(raw);
+    }
+    return raw;
+}
+
+Entity* World::Instantiate(const Template& t, Vec3 position, Vec3 euler, Entity* parent) {
+    Entity* root = nullptr;
+    SuspendHooks();
+    try {
+        root = t.Build(*this, parent);
+    } catch (const LoadError& err) {
+        ResumeHooks();
+        Log::Error(err.what());
+        return nullptr;
+    }
+    ResumeHooks();
+    Vec3 scale = root->LocalScale();
+    root->SetPosition(position);
+    root->SetEuler(euler);
+    root->localScale = scale;
+    if (!HooksSuspended()) CreateAndEnableTree(root);
+    return root;
+}
+
+Entity* World::Instantiate(const std::string& templateName, Vec3 position, Vec3 euler, Entity* parent) {
+    std::shared_ptr<Template> t;
+    try {
+        t = AssetLoader<Template>::Load(templateName);
+    } catch (const LoadError& err) {
+        Log::Error(err.what());
+        return nullptr;
+    }
+    return Instantiate(*t, position, euler, parent);
+}
+
+void World::Destroy(Entity* e) {
+    if (!e || e->destroyed || e->destroyPending) return;
+    e->destroyPending = true;
+    destroyQueue.push_back(e);
+}
+
+void World::DestroyImmediate(Entity* e) {
+    if (!e || e->destroyed) return;
+    DestroyNow(e);
+}
+
+void World::KeepOnLoad(Entity* e) {
+    if (e) e->Root()->keepOnLoad = true;
+}
+
+void World::DestroyNow(Entity* e) {
+    if (e->destroyed) return;
+    if (e->ActiveInHierarchy()) DisableTree(e);
+    std::vector<Entity*> tree;
+    CollectEntities(e, tree);
+    std::vector<Component*> comps;
+    CollectAll(e, comps);
+    for (Component* c : comps) routines.StopAll(c);
+    for (Component* c : comps) {
+        if (c->destroyed) continue;
+        c->destroyed = true;
+        if (c->created) c->OnDestroy();
+    }
+    for (Entity* x : tree) {
+        x->destroyed = true;
+        for (auto& s : systems) s->EntityDestroyed(x);
+    }
+    if (e->parent) {
+        auto& sib = e->parent->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), e), sib.end());
+        e->parent = nullptr;
+    }
+    for (Entity* x : tree) freeQueue.push_back(x);
+    componentsDirty = true;
+}
+
+void World::FreeDestroyed() {
+    if (componentsDirty) {
+        components.erase(std::remove_if(components.begin(), components.end(),
+                                        [](Component* c) { return c->destroyed; }),
+                         components.end());
+        startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), [](Component* c) { return c->destroyed; }),
+                         startQueue.end());
+        componentsDirty = false;
+    }
+    // Components removed on their own (DestroyComponent) are freed here too.
+    for (auto& e : entities) {
+        auto& cs = e->components;
+        cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const std::unique_ptr<Component>& c) {
+                     return c->destroyed && !e->destroyed;
+                 }),
+                 cs.end());
+    }
+    if (freeQueue.empty()) return;
+    std::sort(freeQueue.begin(), freeQueue.end());
+    entities.erase(std::remove_if(entities.begin(), entities.end(),
+                                  [&](const std::unique_ptr<Entity>& x) {
+                                      return std::binary_search(freeQueue.begin(), freeQueue.end(), x.get());
+                                  }),
+                   entities.end());
+    freeQueue.clear();
+}
+
+void World::FlushDestroys() {
+    for (size_t i = 0; i < destroyQueue.size(); ++i) DestroyNow(destroyQueue[i]);
+    destroyQueue.clear();
+    FreeDestroyed();
+}
+
+void World::DestroyAllExceptKept() {
+    for (Entity* r : Roots())
+        if (!r->keepOnLoad) DestroyNow(r);
+    destroyQueue.erase(std::remove_if(destroyQueue.begin(), destroyQueue.end(), [](Entity* e) { return e->destroyed; }),
+                       destroyQueue.end());
+    FreeDestroyed();
+}
+
+Entity* World::FindWithTag(const std::string& tag, bool includeInactive) const {
+    for (auto& e : entities)
+        if (!e->IsDestroyed() && e->tag == tag && (includeInactive || e->ActiveInHierarchy())) return e.get();
+    return nullptr;
+}
+
+std::vector<Entity*> World::FindAllWithTag(const std::string& tag, bool includeInactive) const {
+    std::vector<Entity*> out;
+    for (auto& e : entities)
+        if (!e->IsDestroyed() && e->tag == tag && (includeInactive || e->ActiveInHierarchy())) out.push_back(e.get());
+    return out;
+}
+
+Entity* World::FindByName(const std::string& name, bool includeInactive) const {
+    for (auto& e : entities)
+        if (!e->IsDestroyed() && e->name == name && (includeInactive || e->ActiveInHierarchy())) return e.get();
+    return nullptr;
+}
+
+std::vector<Entity*> World::Entities(bool includeInactive) const {
+    std::vector<Entity*> out;
+    for (auto& e : entities)
+        if (!e->IsDestroyed() && (includeInactive || e->ActiveInHierarchy())) out.push_back(e.get());
+    return out;
+}
+
+std::vector<Entity*> World::Roots() const {
+    std::vector<Entity*> out;
+    for (auto& e : entities)
+        if (!e->destroyed && !e->parent) out.push_back(e.get());
+    return out;
+}
+
+int World::EntityCount() const {
+    return static_cast<int>(std::count_if(entities.begin(), entities.end(), [](auto& e) { return !e->IsDestroyed(); }));
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------
+
+void World::Create(Component* c) {
+    if (c->created || c->destroyed) return;
+    c->created = true;
+    c->OnCreate();
+}
+
+void World::Enable(Component* c) {
+    if (c->enabledCalled || !c->enabled || c->destroyed || !c->entity->ActiveInHierarchy()) return;
+    c->enabledCalled = true;
+    c->OnEnable();
+    if (!c->started && !c->startPending) {
+        c->startPending = true;
+        startQueue.push_back(c);
+    }
+}
+
+void World::CreateAndEnableTree(Entity* root) {
+    std::vector<Component*> comps;
+    CollectActive(root, comps);
+    // Parents above must be active too.
+    if (!root->ActiveInHierarchy()) return;
+    for (Component* c : comps) Create(c);
+    for (Component* c : comps) Enable(c);
+}
+
+void World::DisableTree(Entity* e) {
+    std::vector<Component*> comps;
+    CollectAll(e, comps);
+    for (Component* c : comps) {
+        if (c->enabledCalled) {
+            c->enabledCalled = false;
+            c->OnDisable();
+        }
+    }
+    // Deactivating an entity stops the routines of everything under it.
+    for (Component* c : comps) routines.StopAll(c);
+}
+
+void World::OnEntityActivated(Entity* e) {
+    if (HooksSuspended()) return;
+    CreateAndEnableTree(e);
+}
+
+void World::OnEntityDeactivated(Entity* e) {
+    if (HooksSuspended()) return;
+    DisableTree(e);
+}
+
+void World::OnComponentAdded(Component* c) {
+    components.push_back(c);
+    if (HooksSuspended() || !c->entity->ActiveInHierarchy()) return;
+    Create(c);
+    Enable(c);
+}
+
+void World::OnComponentEnabledChanged(Component* c) {
+    if (HooksSuspended() || c->destroyed || !c->entity->ActiveInHierarchy()) return;
+    if (c->enabled) {
+        Create(c);
+        Enable(c);
+    } else if (c->enabledCalled) {
+        c->enabledCalled = false;
+        c->OnDisable();
+    }
+}
+
+void World::RunStarts() {
+    for (size_t i = 0; i < startQueue.size(); ++i) {
+        Component* c = startQueue[i];
+        c->startPending = false;
+        // One disabled before its first frame starts when it is enabled again.
+        if (c->destroyed || c->started || !c->IsActiveAndEnabled()) continue;
+        c->started = true;
+        c->OnStart();
+    }
+    startQueue.clear();
+}
+
+// ---- the frame ---------------------------------------------------------------------------
+
+void World::RunPhysicsStep() {
+    Time::Clock& clock = Time::Internal();
+    RunStarts();
+    clock.inPhysics = true;
+    clock.gameTime = clock.physicsTime + clock.fixedDelta;
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (c->started && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+    }
+    for (auto& s : systems) s->PhysicsStep(clock.fixedDelta);
+    routines.ResumeWaiting(WaitKind::PHYSICS_STEP);
+    clock.physicsTime += clock.fixedDelta;
+    clock.inPhysics = false;
+}
+
+void World::PhysicsSteps(int count) {
+    for (int i = 0; i < count; ++i) RunPhysicsStep();
+    Time::Internal().gameTime = Time::Internal().physicsTime;
+}
+
+void World::Frame(float frameSeconds) {
+    Time::Clock& clock = Time::Internal();
+    if (frameSeconds < 0) frameSeconds = 0;
+    clock.frameCount++;
+    clock.realTime += frameSeconds;
+    clock.unscaledDelta = frameSeconds;
+    // A long stall is cut so the game does not leap.
+    float dt = std::min(frameSeconds, clock.maximumDelta);
+    float scaled = dt * clock.timeScale;
+    clock.frameDelta = scaled;
+
+    // 1. input
+    for (auto& s : systems) s->Input();
+
+    // 2. fixed physics steps due by the end of this frame's game time
+    double target = clock.gameTime + scaled;
+    int maxSteps = static_cast<int>(std::ceil(clock.maximumDelta / clock.fixedDelta)) + 1;
+    for (int steps = 0; steps < maxSteps && clock.physicsTime + clock.fixedDelta <= target + 1e-6; ++steps)
+        RunPhysicsStep();
+    clock.gameTime = target;
+
+    // 3. first activation, then per-frame work
+    RunStarts();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (c->started && c->IsActiveAndEnabled()) c->OnUpdate();
+    }
+
+    // 4. routines waiting for a frame or for seconds
+    routines.ResumeTimed();
+
+    // 5. animators
+    for (auto& s : systems) s->Animate(scaled);
+
+    // 6. end-of-frame work
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (c->started && c->IsActiveAndEnabled()) c->OnEndOfFrame();
+    }
+
+    // 7. render, then routines waiting for the end of the frame
+    for (auto& s : systems) s->Render();
+    routines.ResumeWaiting(WaitKind::END_OF_FRAME);
+
+    // 8. deferred destroys, then a requested scene load
+    FlushDestroys();
+    scenes->PerformPendingLoad();
+    for (auto& s : systems) s->AfterFrame();
+}
+
+}  // namespace fl

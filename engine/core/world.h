@@ -1,0 +1,149 @@
+// World: owns the entities of the loaded scene and the kept ones, and runs the frame.
+//
+// One frame (World::Frame):
+//   1. systems read input; action callbacks run
+//   2. fixed physics steps: OnPhysicsStep of components, the physics system's step and its
+//      contact callbacks, then routines waiting for the next physics step
+//   3. first activation (OnStart) of new components, then OnUpdate
+//   4. routines waiting for a frame or for seconds
+//   5. animators advance (systems' Animate)
+//   6. OnEndOfFrame
+//   7. render; routines waiting for the end of the frame
+//   8. deferred destroys; a requested scene load
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/entity.h"
+#include "engine/core/event.h"
+#include "engine/core/routine.h"
+
+namespace fl {
+
+class Template;
+class SceneManager;
+
+// An engine module that takes part in the frame (physics, input, animation, render, audio).
+class System {
+public:
+    virtual ~System() = default;
+    virtual void Input() {}                  // phase 1
+    virtual void PhysicsStep(float /*dt*/) {}  // phase 2, after components' OnPhysicsStep
+    virtual void Animate(float /*dt*/) {}      // phase 5
+    virtual void Render() {}                 // phase 7
+    virtual void AfterFrame() {}             // after deferred destroys
+    virtual void EntityDestroyed(Entity* /*e*/) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world the frame loop is running (the latest one constructed, until destroyed).
+    static World* Current();
+
+    // Entities.
+    Entity* CreateEntity(const std::string& name = "Entity", Entity* parent = nullptr);
+    Entity* Instantiate(const Template& t, Vec3 position = {}, Vec3 euler = {}, Entity* parent = nullptr);
+    // By template name (content/templates/NAME.json); null and an error logged when missing.
+    Entity* Instantiate(const std::string& templateName, Vec3 position = {}, Vec3 euler = {},
+                        Entity* parent = nullptr);
+    void Destroy(Entity* e);        // deferred to the end of the frame; children go too
+    void DestroyImmediate(Entity* e);
+    void KeepOnLoad(Entity* e);     // the entity's root survives scene loads
+
+    // Queries. Inactive entities are skipped unless includeInactive.
+    Entity* FindWithTag(const std::string& tag, bool includeInactive = false) const;
+    std::vector<Entity*> FindAllWithTag(const std::string& tag, bool includeInactive = false) const;
+    Entity* FindByName(const std::string& name, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& e : entities) {
+            if (e->IsDestroyed() || (!includeInactive && !e->ActiveInHierarchy())) continue;
+            if (auto* t = e->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& e : entities) {
+            if (e->IsDestroyed() || (!includeInactive && !e->ActiveInHierarchy())) continue;
+            for (auto* t : e->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    std::vector<Entity*> Entities(bool includeInactive = true) const;
+    std::vector<Entity*> Roots() const;
+    int EntityCount() const;
+
+    // Systems: engine modules plugged into the frame, in the order added.
+    template <class T, class... A>
+    T* AddSystem(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = s.get();
+        systems.push_back(std::move(s));
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : systems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Runs one frame of `frameSeconds` real time.
+    void Frame(float frameSeconds);
+    // Runs only the fixed physics steps due (used by tests that drive physics directly).
+    void PhysicsSteps(int count);
+
+    RoutineScheduler& Routines() { return routines; }
+    SceneManager& Scenes() { return *scenes; }
+
+    // Internal hooks for Entity.
+    void OnEntityActivated(Entity* e);
+    void OnEntityDeactivated(Entity* e);
+    void OnComponentAdded(Component* c);
+    void OnComponentEnabledChanged(Component* c);
+    void DestroyAllExceptKept();  // used by the scene manager
+
+private:
+    friend class Entity;
+    void RunStarts();
+    void RunPhysicsStep();
+    void FlushDestroys();
+    void DestroyNow(Entity* e);
+    void FreeDestroyed();
+    void Create(Component* c);
+    void Enable(Component* c);
+    void CreateAndEnableTree(Entity* root);
+    void DisableTree(Entity* e);
+
+    std::vector<std::unique_ptr<Entity>> entities;
+    std::vector<Component*> components;  // every live component, creation order
+    std::vector<Component*> startQueue;
+    std::vector<Entity*> destroyQueue;
+    std::vector<std::unique_ptr<System>> systems;
+    RoutineScheduler routines;
+    std::unique_ptr<SceneManager> scenes;
+    std::vector<Entity*> freeQueue;  // destroyed, hooks done, memory freed at the end of the frame
+    World* previousCurrent = nullptr;
+    bool componentsDirty = false;
+    int suspendHooks = 0;  // > 0 while a template is being built
+
+public:
+    // Template building: hooks wait until the whole tree exists.
+    void SuspendHooks() { ++suspendHooks; }
+    void ResumeHooks() { --suspendHooks; }
+    bool HooksSuspended() const { return suspendHooks > 0; }
+    void CreateAndEnable(Entity* root) { CreateAndEnableTree(root); }
+};
+
+}  // namespace fl

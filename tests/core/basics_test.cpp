@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+
+using namespace fl;
+
+namespace {
+
+TEST(Nearest, HalvesGoToTheEvenNeighbour) {
+    struct Case {
+        float in, out;
+    } cases[] = {{0.5f, 0}, {1.5f, 2}, {-0.5f, 0}, {0.51f, 1}, {2.5f, 2}, {-1.5f, -2}, {-0.7f, -1}};
+    for (auto c : cases) EXPECT_EQ(Nearest(c.in), c.out) << c.in;
+}
+
+struct Listener {
+    std::vector<int> got;
+    Event<int>* event = nullptr;
+    void OnValue(int v) { got.push_back(v); }
+    void OnceThenLeave(int v) {
+        got.push_back(v);
+        event->Remove(this, &Listener::OnceThenLeave);
+    }
+};
+
+TEST(Event, HandlersRunInOrderAndAHandlerMayLeaveDuringTheRaise) {
+    Event<int> e;
+    Listener a, b;
+    a.event = &e;
+    e.Add(&a, &Listener::OnceThenLeave);
+    e.Add(&b, &Listener::OnValue);
+    e.Raise(1);
+    e.Raise(2);
+    EXPECT_EQ(a.got, std::vector<int>({1}));
+    EXPECT_EQ(b.got, std::vector<int>({1, 2}));
+}
+
+TEST(Event, AddedTwiceIsCalledTwiceAndRemoveTakesOneAway) {
+    Event<int> e;
+    Listener a;
+    e.Add(&a, &Listener::OnValue);
+    e.Add(&a, &Listener::OnValue);
+    e.Raise(7);
+    EXPECT_EQ(a.got.size(), 2u);
+    e.Remove(&a, &Listener::OnValue);
+    e.Raise(8);
+    EXPECT_EQ(a.got.size(), 3u);
+    e.Remove(&a, &Listener::OnValue);
+    e.Raise(9);
+    EXPECT_EQ(a.got.size(), 3u);
+    EXPECT_EQ(e.Count(), 0);
+}
+
+TEST(Random, FloatRangesIncludeBothEndsAndIntegerRangesExcludeTheTop) {
+    Random::Seed(42);
+    bool sawTop = false;
+    for (int i = 0; i < 20000; ++i) {
+        int n = Random::Range(0, 3);
+        ASSERT_GE(n, 0);
+        ASSERT_LT(n, 3);
+        sawTop |= n == 2;
+        float f = Random::Range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(sawTop);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    Random::Seed(7);
+    float a = Random::Value();
+    Random::Seed(7);
+    EXPECT_EQ(a, Random::Value()) << "same seed, same draws";
+}
+
+TEST(Transform, HalfTurnAboutYMirrorsChildren) {
+    World world;
+    Entity* parent = world.CreateEntity("P");
+    Entity* child = world.CreateEntity("C", parent);
+    parent->SetPosition({10, 4, 0});
+    child->SetLocalPosition({0.5f, -1, 0});
+    EXPECT_EQ(child->Position(), Vec3(10.5f, 3, 0));
+    parent->SetLocalEuler({0, 180, 0});
+    EXPECT_TRUE(child->Mirrored());
+    EXPECT_FLOAT_EQ(child->Position().x, 9.5f);
+    EXPECT_FLOAT_EQ(child->Position().y, 3.0f);
+    EXPECT_FLOAT_EQ(child->Right().x, -1.0f);
+    // Setting a world position under a mirrored parent lands there.
+    child->SetPosition({7, 2, 0});
+    EXPECT_NEAR(child->Position().x, 7, 1e-5);
+    EXPECT_NEAR(child->LocalPosition().x, 3, 1e-5);
+}
+
+TEST(Transform, WorldAnglesComposeAndCanBeSetBack) {
+    World world;
+    Entity* parent = world.CreateEntity("P");
+    Entity* child = world.CreateEntity("C", parent);
+    parent->SetLocalEuler({0, 0, 30});
+    child->SetLocalEuler({0, 0, 15});
+    EXPECT_NEAR(child->RotationZ(), 45, 1e-3);
+    child->SetEuler({0, 0, 90});
+    EXPECT_NEAR(child->RotationZ(), 90, 1e-3);
+    parent->SetLocalEuler({0, 180, 30});
+    child->SetEuler({0, 0, 10});
+    EXPECT_FALSE(child->Mirrored());
+    EXPECT_NEAR(child->RotationZ(), 10, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+TEST(EntityRef, TurnsNullOnceTheEntityIsFreed) {
+    World world;
+    Entity* e = world.CreateEntity("E");
+    EntityRef ref = e;
+    world.Destroy(e);
+    EXPECT_EQ(ref.Get(), e);
+    world.Frame(0.01f);
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+}  // namespace
