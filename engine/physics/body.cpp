@@ -1,0 +1,137 @@
+#include "engine/physics/body.h"
+
+#include <box2d/box2d.h>
+
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+namespace fl {
+
+FL_DESCRIBE(Body) {
+    type.Field("bodyType", &Body::bodyType)
+        .Field("velocity", &Body::velocity)
+        .Field("angularVelocity", &Body::angularVelocity)
+        .Field("gravityScale", &Body::gravityScale)
+        .Field("freezeRotation", &Body::freezeRotation)
+        .Field("mass", &Body::mass)
+        .Field("material", &Body::material);
+}
+
+Body::Body() = default;
+
+Body::~Body() {
+    if (physics) physics->Unregister(this);
+    ++removals;
+}
+
+void Body::OnEnable() {
+    SetListensToTransform(true);
+    auto* p = PhysicsWorld::Of(GetWorld());
+    if (!p) {
+        Log::Warning("Body on " + GetEntity()->Name() + ": the world has no physics module");
+        return;
+    }
+    p->Register(this);
+}
+
+void Body::OnDisable() {
+    if (physics) physics->Unregister(this);
+}
+
+void Body::OnTransformChanged() {
+    if (!native) return;
+    Entity* e = GetEntity();
+    native->SetTransform({e->Position().x, e->Position().y}, e->RotationZ() * kDegToRad);
+    native->SetAwake(true);
+}
+
+static b2BodyType ToB2(BODYTYPE t) {
+    return t == BODYTYPE::DYNAMIC ? b2_dynamicBody : t == BODYTYPE::KINEMATIC ? b2_kinematicBody : b2_staticBody;
+}
+
+void Body::SetBodyType(BODYTYPE type) {
+    bodyType = type;
+    if (native) {
+        native->SetType(ToB2(type));
+        ApplyMass();
+    }
+}
+
+Vec2 Body::Velocity() const {
+    if (!native) return velocity;
+    b2Vec2 v = native->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+void Body::SetVelocity(Vec2 v) {
+    velocity = v;
+    if (native) native->SetLinearVelocity({v.x, v.y});
+}
+
+float Body::AngularVelocity() const { return native ? native->GetAngularVelocity() * kRadToDeg : angularVelocity; }
+
+void Body::SetAngularVelocity(float degreesPerSecond) {
+    angularVelocity = degreesPerSecond;
+    if (native) native->SetAngularVelocity(degreesPerSecond * kDegToRad);
+}
+
+void Body::SetGravityScale(float scale) {
+    gravityScale = scale;
+    if (native) {
+        native->SetGravityScale(scale);
+        native->SetAwake(true);
+    }
+}
+
+void Body::SetFreezeRotation(bool value) {
+    freezeRotation = value;
+    if (native) native->SetFixedRotation(value);
+}
+
+float Body::Mass() const { return native ? native->GetMass() : mass; }
+
+void Body::SetMass(float value) {
+    mass = value < 0 ? 0 : value;
+    ApplyMass();
+}
+
+void Body::ApplyMass() {
+    if (!native || native->GetType() != b2_dynamicBody) return;
+    native->ResetMassData();
+    if (mass <= 0) return;
+    b2MassData md;
+    native->GetMassData(&md);
+    // Keep the shape's distribution, scaled to the authored mass.
+    float scale = md.mass > 0 ? mass / md.mass : 0;
+    b2Vec2 center = md.center;
+    md.I = scale > 0 ? (md.I - md.mass * b2Dot(center, center)) * scale + mass * b2Dot(center, center) : 0;
+    md.mass = mass;
+    native->SetMassData(&md);
+}
+
+void Body::SetMaterial(PhysicsMaterialRef value) {
+    material = std::move(value);
+    if (!native) return;
+    for (b2Fixture* f = native->GetFixtureList(); f; f = f->GetNext()) {
+        auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer);
+        if (c && !c->Material()) c->SetMaterial(nullptr);  // falls back to this body's material
+    }
+}
+
+void Body::AddForce(Vec2 force) {
+    if (native) native->ApplyForceToCenter({force.x, force.y}, true);
+}
+
+void Body::AddImpulse(Vec2 impulse) {
+    if (native) native->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+}
+
+Vec2 Body::Position() const {
+    if (!native) return GetEntity()->Position().xy();
+    b2Vec2 p = native->GetPosition();
+    return {p.x, p.y};
+}
+
+}  // namespace fl

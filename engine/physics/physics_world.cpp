@@ -1,0 +1,897 @@
+#include "engine/physics/physics_world.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/assets.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/shape_geometry.h"
+
+namespace fl {
+
+namespace {
+
+Collider* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
+Vec2 V2(b2Vec2 v) { return {v.x, v.y}; }
+
+// Touching shapes count as overlapping.
+constexpr float kTouchTolerance = 1e-5f;
+// One-way platforms: how far below the top a body may be and still land on it.
+constexpr float kOneWaySlop = 0.05f;
+constexpr float kOneWayUpSpeed = 0.01f;
+constexpr size_t kMaxRecordedCasts = 4096;
+
+Vec2 ReadVec2(const Json& j, Vec2 fallback, const std::string& where) {
+    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
+        return {j[0].get<float>(), j[1].get<float>()};
+    if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number())
+        return {j["x"].get<float>(), j["y"].get<float>()};
+    if (j.is_number()) return {0, j.get<float>()};  // a plain number is the vertical gravity
+    Log::Error(where + ": expected [x, y]");
+    return fallback;
+}
+
+}  // namespace
+
+// ---- settings -------------------------------------------------------------------------
+
+PhysicsSettings PhysicsSettings::FromJson(const Json& section, const std::string& file) {
+    PhysicsSettings s;
+    if (section.is_null()) return s;
+    if (!section.is_object()) {
+        Log::Error(file + ": physics: expected an object");
+        return s;
+    }
+    if (section.contains("gravity")) s.gravity = ReadVec2(section["gravity"], s.gravity, file + ": physics.gravity");
+    auto readBool = [&](const char* name, bool& out) {
+        if (!section.contains(name)) return;
+        if (section[name].is_boolean()) out = section[name].get<bool>();
+        else Log::Error(file + ": physics." + name + ": expected true or false");
+    };
+    auto readInt = [&](const char* name, int& out) {
+        if (!section.contains(name)) return;
+        if (section[name].is_number_integer() && section[name].get<int>() > 0) out = section[name].get<int>();
+        else Log::Error(file + ": physics." + name + ": expected a positive integer");
+    };
+    readBool("queriesHitTriggers", s.queriesHitTriggers);
+    readInt("velocityIterations", s.velocityIterations);
+    readInt("positionIterations", s.positionIterations);
+    return s;
+}
+
+// ---- Box2D callbacks ------------------------------------------------------------------
+
+class PhysicsWorld::Filter : public b2ContactFilter {
+public:
+    explicit Filter(PhysicsWorld& p) : physics(p) {}
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        Collider* a = ColliderOf(fa);
+        Collider* b = ColliderOf(fb);
+        if (!a || !b) return true;
+        if (!physics.matrix.Collides(a->GetEntity()->Layer(), b->GetEntity()->Layer())) return false;
+        return !physics.IsIgnored(a, b);
+    }
+
+private:
+    PhysicsWorld& physics;
+};
+
+class PhysicsWorld::Listener : public b2ContactListener {
+public:
+    explicit Listener(PhysicsWorld& p) : physics(p) {}
+    void BeginContact(b2Contact* c) override {
+        // Solid contacts are counted in PreSolve, once we know they are not disabled.
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) physics.OnContactBegin(c, true);
+    }
+    void EndContact(b2Contact* c) override { physics.OnContactEnd(c); }
+    void PreSolve(b2Contact* c, const b2Manifold*) override { physics.OnPreSolve(c); }
+
+private:
+    PhysicsWorld& physics;
+};
+
+// ---- construction ---------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(World& w) : world(&w) {
+    const Json& project = ProjectSettings::Get();
+    Json section = project.is_object() && project.contains("physics") ? project["physics"] : Json();
+    std::string file = Assets::Path("project.json");
+    Init(PhysicsSettings::FromJson(section, file));
+    matrix.Load(section, file);
+}
+
+PhysicsWorld::PhysicsWorld(World& w, const PhysicsSettings& s) : world(&w) { Init(s); }
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(*World::Current()) {}
+
+void PhysicsWorld::Init(const PhysicsSettings& s) {
+    settings = s;
+    native = std::make_unique<b2World>(B2(settings.gravity));
+    listener = std::make_unique<Listener>(*this);
+    filter = std::make_unique<Filter>(*this);
+    native->SetContactListener(listener.get());
+    native->SetContactFilter(filter.get());
+    seenBodyRemovals = Body::removals;
+    RegisterExisting();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The b2World frees every body and fixture; the components only forget them.
+    native->SetContactListener(nullptr);
+    for (Collider* c : colliders) {
+        c->physics = nullptr;
+        c->fixtures.clear();
+        c->attachedTo = c->ownStatic = nullptr;
+        c->registryIndex = -1;
+    }
+    for (Body* b : bodies) {
+        b->physics = nullptr;
+        b->native = nullptr;
+        b->registryIndex = -1;
+    }
+}
+
+// Components enabled before this module was added join now.
+void PhysicsWorld::RegisterExisting() {
+    if (!world) return;
+    for (Entity* e : world->Entities(false)) {
+        if (e->IsDestroyed() || !e->ActiveInHierarchy()) continue;
+        for (Body* b : e->GetComponents<Body>())
+            if (b->Enabled() && !b->physics) Register(b);
+    }
+    for (Entity* e : world->Entities(false)) {
+        if (e->IsDestroyed() || !e->ActiveInHierarchy()) continue;
+        for (Collider* c : e->GetComponents<Collider>())
+            if (c->Enabled() && !c->physics) Register(c);
+    }
+}
+
+PhysicsWorld* PhysicsWorld::Of(const World* w) { return w ? w->GetSystem<PhysicsWorld>() : nullptr; }
+PhysicsWorld* PhysicsWorld::Current() { return Of(World::Current()); }
+
+void PhysicsWorld::SetGravity(Vec2 g) {
+    settings.gravity = g;
+    native->SetGravity(B2(g));
+}
+
+int PhysicsWorld::BodyCount() const { return native->GetBodyCount(); }
+
+// ---- registration ---------------------------------------------------------------------
+
+void PhysicsWorld::Register(Body* b) {
+    if (b->physics) return;
+    b->physics = this;
+    b->registryIndex = static_cast<int>(bodies.size());
+    bodies.push_back(b);
+    Entity* e = b->GetEntity();
+    b2BodyDef def;
+    def.type = b->bodyType == BODYTYPE::DYNAMIC ? b2_dynamicBody
+               : b->bodyType == BODYTYPE::KINEMATIC ? b2_kinematicBody
+                                                    : b2_staticBody;
+    def.position = B2(e->Position().xy());
+    def.angle = e->RotationZ() * kDegToRad;
+    def.linearVelocity = B2(b->velocity);
+    def.angularVelocity = b->angularVelocity * kDegToRad;
+    def.gravityScale = b->gravityScale;
+    def.fixedRotation = b->freezeRotation;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(b);
+    b->native = native->CreateBody(&def);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Unregister(Body* b) {
+    if (b->physics != this) return;
+    b2Body* nb = b->native;
+    // Keep what the game set, for the next time the body is enabled.
+    b->velocity = V2(nb->GetLinearVelocity());
+    b->angularVelocity = nb->GetAngularVelocity() * kRadToDeg;
+    for (Collider* c : colliders)
+        if (c->attachedTo == nb) {
+            DestroyFixtures(c);
+            MarkDirty(c);
+        }
+    native->DestroyBody(nb);
+    b->native = nullptr;
+    int i = b->registryIndex;
+    bodies[i] = bodies.back();
+    bodies[i]->registryIndex = i;
+    bodies.pop_back();
+    b->registryIndex = -1;
+    b->physics = nullptr;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Register(Collider* c) {
+    if (c->physics) return;
+    c->physics = this;
+    c->registryIndex = static_cast<int>(colliders.size());
+    colliders.push_back(c);
+    live[c->id] = c;
+    c->shapeDirty = true;
+    MarkDirty(c);
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+    if (c->physics != this) return;
+    DestroyFixtures(c);
+    if (c->ownStatic) {
+        native->DestroyBody(c->ownStatic);
+        c->ownStatic = nullptr;
+    }
+    int i = c->registryIndex;
+    colliders[i] = colliders.back();
+    colliders[i]->registryIndex = i;
+    colliders.pop_back();
+    c->registryIndex = -1;
+    dirty.erase(std::remove(dirty.begin(), dirty.end(), c), dirty.end());
+    c->queuedDirty = false;
+    live.erase(c->id);
+    for (auto it = ignored.begin(); it != ignored.end();)
+        it = (it->a == c->id || it->b == c->id) ? ignored.erase(it) : std::next(it);
+    c->physics = nullptr;
+}
+
+void PhysicsWorld::MarkDirty(Collider* c) {
+    if (c->queuedDirty) return;
+    c->queuedDirty = true;
+    dirty.push_back(c);
+}
+
+void PhysicsWorld::DestroyFixtures(Collider* c) {
+    if (c->fixtures.empty()) return;
+    b2Body* body = c->fixtures.front()->GetBody();
+    // Destroying a fixture ends its touching contacts through the listener.
+    for (b2Fixture* f : c->fixtures) body->DestroyFixture(f);
+    c->fixtures.clear();
+    c->attachedTo = nullptr;
+    outlined.erase(c);
+}
+
+namespace {
+
+// The body's frame: the entity's position and in-plane angle, no scale or mirror.
+Affine2 PoseInverse(const Entity* e) {
+    float angle = e->RotationZ() * kDegToRad;
+    float cs = std::cos(angle), sn = std::sin(angle);
+    Vec2 p = e->Position().xy();
+    Affine2 inv;
+    inv.a = cs;
+    inv.b = -sn;
+    inv.c = sn;
+    inv.d = cs;
+    inv.t = {-(cs * p.x + sn * p.y), -(-sn * p.x + cs * p.y)};
+    return inv;
+}
+
+Affine2 Compose(const Affine2& m, const Affine2& n) {
+    Affine2 r;
+    r.a = m.a * n.a + m.c * n.b;
+    r.b = m.b * n.a + m.d * n.b;
+    r.c = m.a * n.c + m.c * n.d;
+    r.d = m.b * n.c + m.d * n.d;
+    r.t = m.Apply(n.t);
+    return r;
+}
+
+bool Near(const Affine2& m, const Affine2& n) {
+    constexpr float e = 1e-5f;
+    return std::fabs(m.a - n.a) < e && std::fabs(m.b - n.b) < e && std::fabs(m.c - n.c) < e &&
+           std::fabs(m.d - n.d) < e && std::fabs(m.t.x - n.t.x) < e && std::fabs(m.t.y - n.t.y) < e;
+}
+
+const PhysicsMaterial& DefaultMaterial() {
+    static PhysicsMaterial m;
+    return m;
+}
+
+}  // namespace
+
+void PhysicsWorld::Attach(Collider* c) {
+    c->queuedDirty = false;
+    Entity* e = c->GetEntity();
+    Body* owner = e->GetComponentInParent<Body>();
+    b2Body* target = nullptr;
+    Entity* bodyEntity = e;
+    if (owner) {
+        if (c->ownStatic) {
+            DestroyFixtures(c);
+            native->DestroyBody(c->ownStatic);
+            c->ownStatic = nullptr;
+        }
+        target = owner->physics == this ? owner->native : nullptr;  // disabled body: not simulated
+        bodyEntity = owner->GetEntity();
+    } else {
+        if (!c->ownStatic) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = B2(e->Position().xy());
+            def.angle = e->RotationZ() * kDegToRad;
+            c->ownStatic = native->CreateBody(&def);
+        }
+        target = c->ownStatic;
+    }
+    if (!target) {
+        DestroyFixtures(c);
+        return;
+    }
+    Affine2 toBody = Compose(PoseInverse(bodyEntity), e->WorldMatrix());
+    if (target == c->attachedTo && !c->shapeDirty && Near(toBody, c->builtToBody)) return;
+
+    std::vector<std::unique_ptr<b2Shape>> shapes;
+    c->BuildShapes(toBody, shapes);
+    const PhysicsMaterial& mat = c->material ? *c->material
+                                 : owner && owner->material ? *owner->material
+                                                            : DefaultMaterial();
+
+    bool sameBody = target == c->attachedTo && !c->fixtures.empty() && c->fixtures.front()->IsSensor() == c->isTrigger;
+    bool sameKinds = sameBody && shapes.size() == c->fixtures.size();
+    for (size_t i = 0; sameKinds && i < shapes.size(); ++i)
+        sameKinds = shapes[i]->GetType() == b2Shape::e_polygon &&
+                    c->fixtures[i]->GetShape()->GetType() == b2Shape::e_polygon;
+    if (sameKinds && !shapes.empty()) {
+        // Resize in place: running contacts survive (no spurious exit and enter).
+        for (size_t i = 0; i < shapes.size(); ++i)
+            *static_cast<b2PolygonShape*>(c->fixtures[i]->GetShape()) = *static_cast<b2PolygonShape*>(shapes[i].get());
+        target->SetTransform(target->GetPosition(), target->GetAngle());  // refreshes the broad phase
+        target->ResetMassData();
+    } else {
+        // Contacts of a reshaped collider may come straight back: hold them for a step.
+        rebuilding = sameBody;
+        DestroyFixtures(c);
+        rebuilding = false;
+        for (auto& s : shapes) {
+            b2FixtureDef def;
+            def.shape = s.get();
+            def.density = 1.0f;
+            def.friction = mat.friction;
+            def.restitution = mat.bounciness;
+            def.isSensor = c->isTrigger;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(c);
+            c->fixtures.push_back(target->CreateFixture(&def));
+        }
+        if (c->HasOutlines()) outlined.insert(c);
+    }
+    c->attachedTo = c->fixtures.empty() ? nullptr : target;
+    c->builtToBody = toBody;
+    c->builtLayer = e->Layer();
+    c->shapeDirty = false;
+    if (owner && owner->native == target) owner->ApplyMass();
+}
+
+void PhysicsWorld::Sync() {
+    if (Body::removals != seenBodyRemovals) {
+        seenBodyRemovals = Body::removals;
+        structureDirty = true;
+    }
+    if (structureDirty) {
+        structureDirty = false;
+        for (Collider* c : colliders) MarkDirty(c);
+    }
+    // Attach may queue more (it does not today, but keep the loop honest).
+    for (size_t i = 0; i < dirty.size(); ++i) Attach(dirty[i]);
+    dirty.clear();
+}
+
+// ---- ignored pairs and filtering --------------------------------------------------------
+
+void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b) return;
+    PairKey k{std::min(a->id, b->id), std::max(a->id, b->id)};
+    if (ignore) ignored.insert(k);
+    else ignored.erase(k);
+    // Box2D asks the filter only for new contacts: make the running ones ask again.
+    Sync();
+    for (b2Fixture* f : a->fixtures) f->Refilter();
+    for (b2Fixture* f : b->fixtures) f->Refilter();
+}
+
+bool PhysicsWorld::IsIgnored(const Collider* a, const Collider* b) const {
+    if (!a || !b) return false;
+    return ignored.count(PairKey{std::min(a->id, b->id), std::max(a->id, b->id)}) > 0;
+}
+
+void PhysicsWorld::RefilterAll() {
+    for (Collider* c : colliders)
+        for (b2Fixture* f : c->fixtures) f->Refilter();
+}
+
+// ---- contacts -------------------------------------------------------------------------
+
+void PhysicsWorld::OnContactBegin(b2Contact* contact, bool /*reported*/) {
+    if (reportedContacts.count(contact)) return;
+    Collider* a = ColliderOf(contact->GetFixtureA());
+    Collider* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    reportedContacts[contact] = true;
+    PairTouch(a, b, contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(), contact);
+}
+
+void PhysicsWorld::OnContactEnd(b2Contact* contact) {
+    oneWaySolid.erase(contact);
+    auto it = reportedContacts.find(contact);
+    if (it == reportedContacts.end()) return;
+    reportedContacts.erase(it);
+    PairRelease(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
+}
+
+void PhysicsWorld::OnPreSolve(b2Contact* contact) {
+    b2Fixture* fixtures[2] = {contact->GetFixtureA(), contact->GetFixtureB()};
+    int childs[2] = {contact->GetChildIndexA(), contact->GetChildIndexB()};
+    for (int side = 0; side < 2; ++side) {
+        Collider* platform = ColliderOf(fixtures[side]);
+        if (!platform || !platform->oneWay) continue;
+        b2Fixture* pf = fixtures[side];
+        b2Fixture* of = fixtures[1 - side];
+        b2AABB pa, oa;
+        pf->GetShape()->ComputeAABB(&pa, pf->GetBody()->GetTransform(), childs[side]);
+        of->GetShape()->ComputeAABB(&oa, of->GetBody()->GetTransform(), childs[1 - side]);
+        float vy = of->GetBody()->GetLinearVelocity().y - pf->GetBody()->GetLinearVelocity().y;
+        bool solid;
+        auto it = oneWaySolid.find(contact);
+        if (it == oneWaySolid.end()) {
+            // Judge by where the body was before the last step, so a fast fall still lands.
+            float bottomBefore = oa.lowerBound.y - vy * lastDt;
+            solid = vy <= kOneWayUpSpeed && bottomBefore >= pa.upperBound.y - kOneWaySlop;
+            oneWaySolid[contact] = solid;
+        } else {
+            // A body passing through keeps passing until the contact ends; one standing on
+            // the platform stands until it moves up.
+            solid = it->second && vy <= kOneWayUpSpeed;
+            it->second = solid;
+        }
+        if (!solid) {
+            contact->SetEnabled(false);
+            return;
+        }
+    }
+    if (!reportedContacts.count(contact)) OnContactBegin(contact, true);
+}
+
+void PhysicsWorld::PairTouch(Collider* a, Collider* b, bool trigger, b2Contact* contact) {
+    bool swapped = a->id > b->id;
+    if (swapped) std::swap(a, b);
+    PairKey k{a->id, b->id};
+    auto [it, fresh] = pairs.try_emplace(k);
+    PairState& s = it->second;
+    if (fresh) {
+        s.a = a;
+        s.b = b;
+        s.trigger = trigger;
+        s.beganStep = stepCount + (stepping ? 1 : 0);
+    }
+    if (s.touching++ > 0) return;
+    if (s.held) {  // the same contact, back after a rebuild of its shapes
+        s.held = false;
+        return;
+    }
+    PendingEvent e{trigger ? EventKind::TRIGGER_ENTER : EventKind::COLLISION_BEGIN, a->id, b->id, {}, {}};
+    b2Body* ba = contact->GetFixtureA()->GetBody();
+    b2Body* bb = contact->GetFixtureB()->GetBody();
+    if (swapped) std::swap(ba, bb);
+    e.relativeVelocity = V2(bb->GetLinearVelocity() - ba->GetLinearVelocity());
+    if (!trigger) {
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        Vec2 n = V2(wm.normal) * (swapped ? -1.0f : 1.0f);  // from a towards b
+        for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
+            e.points.push_back({V2(wm.points[i]), n, wm.separations[i]});
+    }
+    Queue(std::move(e));
+}
+
+void PhysicsWorld::PairRelease(Collider* a, Collider* b) {
+    if (!a || !b) return;
+    if (a->id > b->id) std::swap(a, b);
+    auto it = pairs.find(PairKey{a->id, b->id});
+    if (it == pairs.end()) return;
+    PairState& s = it->second;
+    if (--s.touching > 0) return;
+    if (rebuilding) {
+        s.held = true;
+        return;
+    }
+    PendingEvent e{s.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_END, a->id, b->id, {}, {}};
+    pairs.erase(it);
+    Queue(std::move(e));
+}
+
+void PhysicsWorld::Queue(PendingEvent e) {
+    pending.push_back(std::move(e));
+    if (!stepping && !delivering) Deliver();
+}
+
+void PhysicsWorld::Deliver() {
+    if (delivering) return;
+    delivering = true;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        PendingEvent e = pending[i];  // handlers may queue more
+        DeliverOne(e);
+    }
+    pending.clear();
+    delivering = false;
+}
+
+namespace {
+
+// Every component of the collider's entity, then of its body's entity.
+std::vector<Component*> Receivers(Collider* c) {
+    std::vector<Component*> out = c->GetEntity()->GetComponents<Component>();
+    Entity* be = c->BodyEntity();
+    if (be != c->GetEntity())
+        for (Component* x : be->GetComponents<Component>()) out.push_back(x);
+    return out;
+}
+
+}  // namespace
+
+void PhysicsWorld::DeliverOne(const PendingEvent& e) {
+    auto find = [this](uint64_t id) -> Collider* {
+        auto it = live.find(id);
+        return it == live.end() ? nullptr : it->second;
+    };
+    for (int side = 0; side < 2; ++side) {
+        Collider* self = find(side == 0 ? e.a : e.b);
+        Collider* other = find(side == 0 ? e.b : e.a);
+        if (!self || !other) return;
+        Collision col;
+        bool isCollision = e.kind == EventKind::COLLISION_BEGIN || e.kind == EventKind::COLLISION_END;
+        if (isCollision) {
+            col.collider = other;
+            col.otherCollider = self;
+            col.entity = other->BodyEntity();
+            col.body = other->AttachedBody();
+            float sign = side == 0 ? -1.0f : 1.0f;  // stored normals run from a to b
+            col.relativeVelocity = e.relativeVelocity * -sign;
+            for (auto p : e.points) {
+                p.normal = p.normal * sign;
+                col.contacts.push_back(p);
+            }
+        }
+        for (Component* comp : Receivers(self)) {
+            if (!find(e.a) || !find(e.b)) return;  // a handler removed one side
+            switch (e.kind) {
+                case EventKind::TRIGGER_ENTER: comp->OnTriggerEnter(*other); break;
+                case EventKind::TRIGGER_STAY: comp->OnTriggerStay(*other); break;
+                case EventKind::TRIGGER_EXIT: comp->OnTriggerExit(*other); break;
+                case EventKind::COLLISION_BEGIN: comp->OnCollisionBegin(col); break;
+                case EventKind::COLLISION_END: comp->OnCollisionEnd(col); break;
+            }
+        }
+    }
+}
+
+// ---- the step -------------------------------------------------------------------------
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    Sync();
+    for (Collider* c : colliders)
+        if (c->builtLayer != c->GetEntity()->Layer()) {
+            c->builtLayer = c->GetEntity()->Layer();
+            for (b2Fixture* f : c->fixtures) f->Refilter();
+        }
+    stepping = true;
+    native->Step(dt, settings.velocityIterations, settings.positionIterations);
+    stepping = false;
+    lastDt = dt;
+    ++stepCount;
+
+    for (Body* b : bodies) {
+        b2Body* nb = b->native;
+        if (nb->GetType() == b2_staticBody || !nb->IsAwake()) continue;
+        b->GetEntity()->SetPoseFromPhysics(V2(nb->GetPosition()), nb->GetAngle() * kRadToDeg);
+    }
+
+    // Shapes rebuilt before the step whose contact did not come back have ended.
+    std::vector<PairKey> stays;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairState& s = it->second;
+        if (s.held && s.touching == 0) {
+            pending.push_back({s.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_END, it->first.a,
+                               it->first.b, {}, {}});
+            it = pairs.erase(it);
+            continue;
+        }
+        if (s.trigger && s.touching > 0 && s.beganStep < stepCount) stays.push_back(it->first);
+        ++it;
+    }
+    std::sort(stays.begin(), stays.end(), [](const PairKey& x, const PairKey& y) {
+        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    });
+    for (auto& k : stays) pending.push_back({EventKind::TRIGGER_STAY, k.a, k.b, {}, {}});
+    Deliver();
+
+    lastRays = std::move(castRays);
+    lastBoxes = std::move(castBoxes);
+    castRays.clear();
+    castBoxes.clear();
+}
+
+// ---- queries --------------------------------------------------------------------------
+
+bool PhysicsWorld::Sees(const Collider* c, LayerMask mask) const {
+    if (!mask.Contains(c->GetEntity()->Layer())) return false;
+    return settings.queriesHitTriggers || !c->isTrigger;
+}
+
+namespace {
+
+struct ProxyQuery {
+    const b2BroadPhase* bp;
+    std::vector<std::pair<b2Fixture*, int>> found;
+    bool QueryCallback(int32 proxyId) {
+        auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+        found.push_back({proxy->fixture, proxy->childIndex});
+        return true;
+    }
+};
+
+std::vector<std::pair<b2Fixture*, int>> Candidates(const b2World& w, b2AABB box) {
+    ProxyQuery q{&w.GetContactManager().m_broadPhase, {}};
+    q.bp->Query(&q, box);
+    return std::move(q.found);
+}
+
+b2AABB AabbOf(Vec2 a, Vec2 b, float grow) {
+    b2AABB box;
+    box.lowerBound = {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow};
+    box.upperBound = {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow};
+    return box;
+}
+
+}  // namespace
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+    std::vector<RaycastHit> hits;
+    Vec2 dir = direction.Normalized();
+    if (dir == Vec2{} || !(distance >= 0) || mask.Empty()) {
+        RecordRay(origin, origin + dir * std::max(distance, 0.0f), false);
+        return hits;
+    }
+    if (!std::isfinite(distance)) distance = 1e6f;
+    Sync();
+    Vec2 end = origin + dir * distance;
+    std::unordered_map<Collider*, size_t> index;  // one hit per collider: the nearest
+    auto offer = [&](Collider* c, float t, Vec2 normal) {
+        RaycastHit h;
+        h.collider = c;
+        h.entity = c->BodyEntity();
+        h.body = c->AttachedBody();
+        h.distance = t;
+        h.fraction = distance > 0 ? t / distance : 0;
+        h.point = origin + dir * t;
+        h.normal = normal;
+        auto [it, fresh] = index.try_emplace(c, hits.size());
+        if (fresh) hits.push_back(h);
+        else if (t < hits[it->second].distance) hits[it->second] = h;
+    };
+    for (auto [f, child] : Candidates(*native, AabbOf(origin, end, 0))) {
+        Collider* c = ColliderOf(f);
+        if (!c || !Sees(c, mask)) continue;
+        float t;
+        b2Vec2 n;
+        if (RayVsFixture(f, child, B2(origin), B2(dir), distance, t, n)) offer(c, t, V2(n));
+    }
+    for (Collider* c : outlined)
+        if (Sees(c, mask) && c->ContainsPointExtra(origin)) offer(c, 0, -dir);
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
+        return x.distance != y.distance ? x.distance < y.distance : x.collider->Id() < y.collider->Id();
+    });
+    RecordRay(origin, end, !hits.empty());
+    return hits;
+}
+
+RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+    auto hits = RaycastAll(origin, direction, distance, mask);
+    return hits.empty() ? RaycastHit{} : hits.front();
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
+    std::vector<Collider*> out;
+    Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+    if (mask.Empty()) {
+        RecordBox(center, size, angleDegrees, false);
+        return out;
+    }
+    Sync();
+    b2PolygonShape box = QueryBox(B2(half));
+    b2Transform xf(B2(center), b2Rot(angleDegrees * kDegToRad));
+    b2AABB aabb;
+    box.ComputeAABB(&aabb, xf, 0);
+    std::unordered_map<Collider*, float> nearest;
+    for (auto [f, child] : Candidates(*native, aabb)) {
+        Collider* c = ColliderOf(f);
+        if (!c || !Sees(c, mask)) continue;
+        if (ShapeDistance(box, 0, xf, *f->GetShape(), child, f->GetBody()->GetTransform()) > kTouchTolerance)
+            continue;
+        float d = PointDistance(B2(center), *f->GetShape(), child, f->GetBody()->GetTransform());
+        auto [it, fresh] = nearest.try_emplace(c, d);
+        if (!fresh) it->second = std::min(it->second, d);
+    }
+    for (Collider* c : outlined)
+        if (!nearest.count(c) && Sees(c, mask) && c->ContainsPointExtra(center)) nearest[c] = 0;
+    for (auto& [c, d] : nearest) out.push_back(c);
+    std::sort(out.begin(), out.end(), [&](Collider* x, Collider* y) {
+        return nearest[x] != nearest[y] ? nearest[x] < nearest[y] : x->Id() < y->Id();
+    });
+    RecordBox(center, size, angleDegrees, !out.empty());
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
+    std::vector<Collider*> out;
+    if (mask.Empty()) return out;
+    Sync();
+    b2AABB aabb = AabbOf(point, point, 0);
+    for (auto [f, child] : Candidates(*native, aabb)) {
+        Collider* c = ColliderOf(f);
+        if (!c || !Sees(c, mask) || std::find(out.begin(), out.end(), c) != out.end()) continue;
+        if (PointDistance(B2(point), *f->GetShape(), child, f->GetBody()->GetTransform()) <= kTouchTolerance)
+            out.push_back(c);
+    }
+    for (Collider* c : outlined)
+        if (Sees(c, mask) && std::find(out.begin(), out.end(), c) == out.end() && c->ContainsPointExtra(point))
+            out.push_back(c);
+    std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->Id() < y->Id(); });
+    return out;
+}
+
+RaycastHit PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance,
+                                 LayerMask mask) {
+    Vec2 dir = direction.Normalized();
+    if (!(distance > 0) || dir == Vec2{}) {
+        auto over = OverlapBox(center, size, angleDegrees, mask);
+        if (over.empty()) return {};
+        Collider* c = over.front();
+        RaycastHit h;
+        h.collider = c;
+        h.entity = c->BodyEntity();
+        h.body = c->AttachedBody();
+        h.point = center;
+        float best = std::numeric_limits<float>::max();
+        for (b2Fixture* f : c->fixtures)
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                b2Vec2 p;
+                float d = PointDistance(B2(center), *f->GetShape(), i, f->GetBody()->GetTransform(), &p);
+                if (d < best) {
+                    best = d;
+                    h.point = V2(p);
+                }
+            }
+        h.normal = -dir;
+        return h;
+    }
+    if (mask.Empty()) return {};
+    // A swept box: the start overlap first, then the earliest touch along the way.
+    if (RaycastHit start = BoxCast(center, size, angleDegrees, {}, 0, mask)) {
+        start.normal = -dir;
+        return start;
+    }
+    Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+    b2PolygonShape box = QueryBox(B2(half));
+    b2Transform xf(B2(center), b2Rot(angleDegrees * kDegToRad));
+    b2AABB a0, a1, aabb;
+    box.ComputeAABB(&a0, xf, 0);
+    box.ComputeAABB(&a1, b2Transform(B2(center + dir * distance), xf.q), 0);
+    aabb.Combine(a0, a1);
+    RaycastHit best;
+    float bestT = std::numeric_limits<float>::max();
+    for (auto [f, child] : Candidates(*native, aabb)) {
+        Collider* c = ColliderOf(f);
+        if (!c || !Sees(c, mask)) continue;
+        float t;
+        b2Vec2 p, n;
+        if (!ShapeCastHit(box, xf, B2(dir * distance), *f->GetShape(), child, f->GetBody()->GetTransform(), t, p, n))
+            continue;
+        if (t < bestT || (t == bestT && best.collider && c->Id() < best.collider->Id())) {
+            bestT = t;
+            best.collider = c;
+            best.entity = c->BodyEntity();
+            best.body = c->AttachedBody();
+            best.fraction = t;
+            best.distance = t * distance;
+            best.point = V2(p);
+            best.normal = V2(n);
+        }
+    }
+    RecordBox(center + dir * (best ? best.distance : distance), size, angleDegrees, bool(best));
+    return best;
+}
+
+// ---- debug drawing --------------------------------------------------------------------
+
+void PhysicsWorld::RecordRay(Vec2 a, Vec2 b, bool hit) {
+    if (!recordCasts || castRays.size() >= kMaxRecordedCasts) return;
+    castRays.push_back({a, b, hit ? Color{1, 0.2f, 0.2f, 1} : Color{0.2f, 1, 0.2f, 1}});
+}
+
+void PhysicsWorld::RecordBox(Vec2 center, Vec2 size, float angleDegrees, bool hit) {
+    if (!recordCasts || castBoxes.size() >= kMaxRecordedCasts) return;
+    DebugPolygon p;
+    b2Rot q(angleDegrees * kDegToRad);
+    Vec2 h = size * 0.5f;
+    for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
+        p.points.push_back(V2(b2Mul(q, B2(corner)) + B2(center)));
+    p.color = hit ? Color{1, 0.2f, 0.2f, 1} : Color{1, 1, 0.2f, 1};
+    castBoxes.push_back(std::move(p));
+}
+
+PhysicsDebugData PhysicsWorld::DebugDraw() {
+    Sync();
+    PhysicsDebugData d;
+    for (Collider* c : colliders)
+        for (b2Fixture* f : c->fixtures) {
+            b2Body* body = f->GetBody();
+            Color color = c->isTrigger                         ? Color{1, 0.9f, 0.2f, 1}
+                          : body->GetType() == b2_staticBody    ? Color{0.6f, 0.6f, 0.6f, 1}
+                          : body->GetType() == b2_kinematicBody ? Color{0.4f, 0.6f, 1, 1}
+                                                                : Color{0.3f, 1, 0.4f, 1};
+            for (auto& outline : FixtureOutlines(f)) {
+                DebugPolygon p;
+                for (auto& v : outline.points) p.points.push_back(V2(v));
+                p.closed = outline.closed;
+                p.color = color;
+                d.shapes.push_back(std::move(p));
+            }
+        }
+    d.rays = lastRays;
+    d.rays.insert(d.rays.end(), castRays.begin(), castRays.end());
+    d.boxes = lastBoxes;
+    d.boxes.insert(d.boxes.end(), castBoxes.begin(), castBoxes.end());
+    return d;
+}
+
+// ---- statics against the current world --------------------------------------------------
+
+namespace Physics {
+
+RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+    auto* p = PhysicsWorld::Current();
+    return p ? p->Raycast(origin, direction, distance, mask) : RaycastHit{};
+}
+std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+    auto* p = PhysicsWorld::Current();
+    return p ? p->RaycastAll(origin, direction, distance, mask) : std::vector<RaycastHit>{};
+}
+RaycastHit BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance, LayerMask mask) {
+    auto* p = PhysicsWorld::Current();
+    return p ? p->BoxCast(center, size, angleDegrees, direction, distance, mask) : RaycastHit{};
+}
+std::vector<Collider*> OverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
+    auto* p = PhysicsWorld::Current();
+    return p ? p->OverlapBox(center, size, angleDegrees, mask) : std::vector<Collider*>{};
+}
+void IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (auto* p = PhysicsWorld::Current()) p->IgnoreCollision(a, b, ignore);
+}
+
+}  // namespace Physics
+
+// ---- the engine module ----------------------------------------------------------------
+
+namespace {
+
+ModuleRegistration physicsModule("physics", 10, [](World& w, const LaunchOptions&) {
+    if (!w.GetSystem<PhysicsWorld>()) w.AddSystem<PhysicsWorld>(w);
+});
+
+struct PhysicsSummary {
+    PhysicsSummary() {
+        EngineModules::AddSummary("physics", [](World& w, Json& summary) {
+            if (auto* p = PhysicsWorld::Of(&w)) summary["physics"] = {{"steps", p->StepCount()}, {"bodies", p->BodyCount()}};
+        });
+    }
+} physicsSummary;
+
+}  // namespace
+
+}  // namespace fl

@@ -1,0 +1,224 @@
+// PhysicsWorld: the engine module that runs Box2D for one World.
+//
+// Installed in every run by the "physics" engine module; tests add it by hand:
+//   fl::World world;  world.AddSystem<fl::PhysicsWorld>(world);
+// Settings come from the "physics" section of content/project.json:
+//   { "gravity": [0, -9.81], "queriesHitTriggers": true,
+//     "velocityIterations": 8, "positionIterations": 3,
+//     "ignoreLayerCollisions": [["Player", "Enemy"]] }
+//
+// Queries (members here, or the Physics:: statics against the current world):
+//   - A collider is on a mask when its entity's layer bit is set. Triggers are seen unless
+//     "queriesHitTriggers" is false. Disabled colliders are never seen.
+//   - Rays hit the rounded surface (core box grown by its edge radius). A ray starting
+//     inside or on the surface of a collider hits it at distance 0, point = origin,
+//     normal = -direction.
+//   - Edges and chains (tilemap outlines) are met at the line itself, without Box2D's skin.
+//   - Boxes (casts of length 0 and overlaps) test the exact shapes. Touching counts: a
+//     shape whose distance to the box is 0 (within 1e-5) overlaps it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision_matrix.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Contact;
+
+namespace fl {
+
+class Body;
+class Collider;
+
+struct PhysicsSettings {
+    Vec2 gravity{0, -9.81f};
+    bool queriesHitTriggers = true;
+    int velocityIterations = 8;
+    int positionIterations = 3;
+
+    // Reads the "physics" section (missing fields keep their defaults); errors name `file`.
+    static PhysicsSettings FromJson(const Json& section, const std::string& file);
+};
+
+// One hit of a ray or box query. Empty (false) when nothing was hit.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Entity* entity = nullptr;  // entity of the collider's body, or of the collider
+    Body* body = nullptr;      // the Body component, null for colliders without one
+    Vec2 point;
+    Vec2 normal;               // surface normal at the point, pointing out of the collider
+    float distance = 0;        // along the query direction; 0 when it starts overlapping
+    float fraction = 0;        // distance / query length (0 for length 0)
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+// Plain lists for a debug overlay, in world units.
+struct DebugLine {
+    Vec2 a, b;
+    Color color;
+};
+struct DebugPolygon {
+    std::vector<Vec2> points;  // closed outline (rounded shapes are drawn with their radius)
+    bool closed = true;
+    Color color;
+};
+struct PhysicsDebugData {
+    std::vector<DebugPolygon> shapes;  // every fixture
+    std::vector<DebugLine> rays;       // rays cast during the last step and since
+    std::vector<DebugPolygon> boxes;   // boxes cast during the last step and since
+};
+
+class PhysicsWorld : public System {
+public:
+    // Settings from the project; `world` is the World this module serves.
+    explicit PhysicsWorld(World& world);
+    PhysicsWorld(World& world, const PhysicsSettings& settings);
+    PhysicsWorld();  // serves World::Current()
+    ~PhysicsWorld() override;
+
+    // The physics of a world (null when it has none) / of the current world.
+    static PhysicsWorld* Of(const World* world);
+    static PhysicsWorld* Current();
+
+    const PhysicsSettings& Settings() const { return settings; }
+    void SetGravity(Vec2 g);
+    void SetQueriesHitTriggers(bool value) { settings.queriesHitTriggers = value; }
+    CollisionMatrix& Matrix() { return matrix; }
+    const CollisionMatrix& Matrix() const { return matrix; }
+    // Call after changing the matrix so running contacts follow it.
+    void RefilterAll();
+
+    // Colliders that never touch each other (on), and again (off).
+    void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+    bool IsIgnored(const Collider* a, const Collider* b) const;
+
+    // ---- queries ------------------------------------------------------------------------
+    // First hit along the ray (direction need not be unit length), or empty.
+    RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask = LayerMask::Everything());
+    // Every collider the ray meets, nearest first (one hit per collider).
+    std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                       LayerMask mask = LayerMask::Everything());
+    // Box of `size` at `center`, turned by `angleDegrees`, swept along `direction` for
+    // `distance`. Length 0: the collider overlapping the box (nearest to its centre),
+    // distance 0, point = nearest point of that collider to the centre. Empty when none.
+    RaycastHit BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance = 0,
+                       LayerMask mask = LayerMask::Everything());
+    // Every collider overlapping the box, nearest to its centre first.
+    std::vector<Collider*> OverlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
+                                      LayerMask mask = LayerMask::Everything());
+    // Every collider containing the point.
+    std::vector<Collider*> OverlapPoint(Vec2 point, LayerMask mask = LayerMask::Everything());
+
+    // ---- debug drawing ------------------------------------------------------------------
+    PhysicsDebugData DebugDraw();
+    void SetRecordCasts(bool value) { recordCasts = value; }
+
+    // ---- frame hooks --------------------------------------------------------------------
+    void PhysicsStep(float dt) override;  // steps Box2D, writes poses back, delivers contacts
+    int StepCount() const { return stepCount; }
+    int BodyCount() const;
+    b2World* Native() { return native.get(); }
+
+    // Makes fixtures and attachments current (done before every step and query).
+    void Sync();
+
+private:
+    friend class Body;
+    friend class Collider;
+    class Listener;
+    class Filter;
+    struct PairKey {
+        uint64_t a, b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+    };
+    struct PairState {
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        int touching = 0;  // fixture contacts currently reported
+        bool trigger = false;
+        bool held = false;     // fixtures being rebuilt: the contact may come back
+        int beganStep = 0;
+    };
+    enum class EventKind { TRIGGER_ENTER, TRIGGER_STAY, TRIGGER_EXIT, COLLISION_BEGIN, COLLISION_END };
+    struct PendingEvent {
+        EventKind kind;
+        uint64_t a, b;  // collider ids
+        std::vector<ContactPoint> points;  // normals from a towards b
+        Vec2 relativeVelocity;             // b minus a
+    };
+
+    void Init(const PhysicsSettings& s);
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void Register(Body* b);
+    void Unregister(Body* b);
+    void DestroyFixtures(Collider* c);
+    void Attach(Collider* c);
+    void RegisterExisting();
+    void MarkDirty(Collider* c);
+    void OnContactBegin(b2Contact* contact, bool reported);
+    void OnContactEnd(b2Contact* contact);
+    void OnPreSolve(b2Contact* contact);
+    void PairTouch(Collider* a, Collider* b, bool trigger, b2Contact* contact);
+    void PairRelease(Collider* a, Collider* b);
+    void Queue(PendingEvent e);
+    void Deliver();
+    void DeliverOne(const PendingEvent& e);
+    bool Sees(const Collider* c, LayerMask mask) const;
+    void RecordRay(Vec2 a, Vec2 b, bool hit);
+    void RecordBox(Vec2 center, Vec2 size, float angleDegrees, bool hit);
+
+    World* world = nullptr;
+    PhysicsSettings settings;
+    CollisionMatrix matrix;
+    std::unique_ptr<b2World> native;
+    std::unique_ptr<Listener> listener;
+    std::unique_ptr<Filter> filter;
+    std::vector<Collider*> colliders;  // registered: enabled and active
+    std::vector<Body*> bodies;
+    std::vector<Collider*> dirty;
+    std::unordered_set<Collider*> outlined;  // colliders with solid outlines
+    bool rebuilding = false;
+    std::unordered_map<uint64_t, Collider*> live;
+    std::unordered_set<PairKey, PairHash> ignored;
+    std::unordered_map<PairKey, PairState, PairHash> pairs;
+    std::unordered_map<b2Contact*, bool> reportedContacts;  // contact → counted in its pair
+    std::unordered_map<b2Contact*, bool> oneWaySolid;       // one-way contact → landed on (else passing)
+    std::vector<PendingEvent> pending;
+    bool structureDirty = false;
+    bool stepping = false;
+    bool delivering = false;
+    int stepCount = 0;
+    float lastDt = 0.02f;
+    uint64_t seenBodyRemovals = 0;
+    bool recordCasts = true;
+    std::vector<DebugLine> castRays, lastRays;
+    std::vector<DebugPolygon> castBoxes, lastBoxes;
+};
+
+// The same queries against the current world's physics (empty results without one).
+namespace Physics {
+RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask = LayerMask::Everything());
+std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                   LayerMask mask = LayerMask::Everything());
+RaycastHit BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance = 0,
+                   LayerMask mask = LayerMask::Everything());
+std::vector<Collider*> OverlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
+                                  LayerMask mask = LayerMask::Everything());
+void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+}  // namespace Physics
+
+}  // namespace fl
