@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "game/progress/progress_commands.h"
+
 namespace frost {
 
 int RunCommand(const std::string& name, const fl::LaunchOptions& options) {
-    (void)options;
-    std::fprintf(stderr, "frostleaf: --%s is not available in this build yet\n", name.c_str());
-    return 1;
+    if (name == "print-progress") return PrintProgressCommand(options);
+    if (name == "reset-progress") return ResetProgressCommand(options);
+    std::fprintf(stderr, "frostleaf: unknown command --%s\n", name.c_str());
+    return 2;
 }
 
 }  // namespace frost

@@ -1,0 +1,63 @@
+// The sound event bank: event paths ("event:/hero/jump") mapped to rendered sounds, a bus,
+// volume and pitch ranges, looping and distance settings. Loaded from a JSON file whose
+// sounds are synthesis parameter sets; everything is rendered once, at load.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fl {
+
+using SampleBuffer = std::vector<float>;  // mono, -1..1, at the bank's sample rate
+
+// A named parameter of an event scales its volume: value `from`..`to` maps linearly to
+// volume factor `volumeFrom`..`volumeTo` (clamped at the ends).
+struct AudioEventParameter {
+    float from = 0, to = 1;
+    float volumeFrom = 1, volumeTo = 1;
+    float defaultValue = 0;
+    float VolumeAt(float value) const;
+};
+
+struct AudioEventDesc {
+    std::string path;
+    std::string bus = "vca:/fx";
+    // clips[sound][variant]: each sound of the event pre-rendered across its pitch range.
+    std::vector<std::vector<std::shared_ptr<const SampleBuffer>>> clips;
+    float volumeMin = 1, volumeMax = 1;
+    float pitchMin = 1, pitchMax = 1;
+    bool loop = false;
+    bool spatial = true;       // false: heard the same anywhere (menus, ambience)
+    float minDistance = 10;    // full volume up to here (world units)
+    float maxDistance = 30;    // silent from here on
+    float panDistance = 15;    // fully to one side at this horizontal offset
+    std::map<std::string, AudioEventParameter> parameters;
+};
+
+class EventBank {
+public:
+    static constexpr int kPitchVariants = 5;
+
+    // Parses and renders a bank. Throws LoadError naming the file and the field for a
+    // malformed bank; one bad event fails the whole file so authors see it at once.
+    static std::shared_ptr<EventBank> FromJson(const nlohmann::json& j, const std::string& file, int sampleRate);
+    // content/<relative> (or an absolute path), cached per sample rate.
+    static std::shared_ptr<EventBank> Load(const std::string& relative, int sampleRate);
+
+    const AudioEventDesc* Find(const std::string& path) const;
+    const std::map<std::string, AudioEventDesc>& Events() const { return events; }
+    // Bus paths and their starting volumes.
+    const std::map<std::string, float>& Buses() const { return buses; }
+    int SampleRate() const { return sampleRate; }
+
+private:
+    std::map<std::string, AudioEventDesc> events;
+    std::map<std::string, float> buses;
+    int sampleRate = 44100;
+};
+
+}  // namespace fl

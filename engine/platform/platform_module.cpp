@@ -1,0 +1,31 @@
+// Joins the platform services to every run: the data folder and device type come from
+// the launch options; launched helper programs are reaped once per frame.
+#include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/application.h"
+#include "engine/platform/data_folder.h"
+
+namespace fl {
+
+namespace {
+
+class PlatformSystem : public System {
+public:
+    void AfterFrame() override { Application::ReapLaunched(); }
+};
+
+void InstallPlatform(World& world, const LaunchOptions& options) {
+    DataFolder::Configure(options);
+    DEVICETYPE device = DEVICETYPE::DESKTOP;
+    if (!Application::ParseDeviceType(options.device, device))
+        Log::Warning("PLATFORM: unknown device \"" + options.device + "\" (desktop or handheld); using desktop");
+    Application::SetDeviceType(device);
+    world.AddSystem<PlatformSystem>();
+}
+
+ModuleRegistration registration("platform", 5, InstallPlatform);
+
+}  // namespace
+
+}  // namespace fl

@@ -1,0 +1,122 @@
+#include "engine/platform/preferences.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/data_folder.h"
+
+namespace fl {
+
+PreferenceStore::PreferenceStore(std::string path) : filePath(std::move(path)) { Reload(); }
+
+void PreferenceStore::Reload() {
+    values.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(filePath, ec)) return;
+
+    std::string text;
+    if (!AtomicFile::Read(filePath, text)) {
+        // Unreadable is not corrupt: leave the file for the player to fix.
+        Log::Warning("PREFERENCES: cannot read " + filePath + ": " + std::strerror(errno) +
+                     "; starting empty");
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        std::string aside = AtomicFile::SetAside(filePath);
+        Log::Warning("PREFERENCES: " + filePath + " is not a JSON object; " +
+                     (aside.empty() ? std::string("could not set it aside") : "set aside as " + aside) +
+                     "; starting empty");
+        return;
+    }
+    for (auto& [key, v] : j.items()) {
+        if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
+            v.get<long long>() <= std::numeric_limits<int>::max()) {
+            values[key] = static_cast<int>(v.get<long long>());
+        } else if (v.is_number_float()) {
+            values[key] = v.get<float>();
+        } else {
+            Log::Warning("PREFERENCES: " + filePath + ": key \"" + key +
+                         "\" is not an int or a float; ignored");
+        }
+    }
+}
+
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    if (auto* v = std::get_if<int>(&it->second)) return *v;
+    return defaultValue;
+}
+
+float PreferenceStore::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = values.find(key);
+    if (it == values.end()) return defaultValue;
+    if (auto* v = std::get_if<float>(&it->second)) return *v;
+    return defaultValue;
+}
+
+void PreferenceStore::SetInt(const std::string& key, int value) { values[key] = value; }
+void PreferenceStore::SetFloat(const std::string& key, float value) { values[key] = value; }
+bool PreferenceStore::HasKey(const std::string& key) const { return values.count(key) > 0; }
+void PreferenceStore::DeleteKey(const std::string& key) { values.erase(key); }
+void PreferenceStore::DeleteAll() { values.clear(); }
+
+bool PreferenceStore::Save() {
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [key, v] : values) {
+        // Integers are written without a fraction and floats always with one, so the kind
+        // survives the round trip.
+        if (auto* i = std::get_if<int>(&v))
+            j[key] = *i;
+        else
+            j[key] = static_cast<double>(std::get<float>(v));
+    }
+    std::string error;
+    if (!AtomicFile::Write(filePath, j.dump(2) + "\n", &error)) {
+        Log::Warning("PREFERENCES: cannot save: " + error);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct OpenStore {
+    std::unique_ptr<PreferenceStore> store;
+    int generation = -1;
+};
+
+OpenStore& Open() {
+    static OpenStore s;
+    return s;
+}
+
+}  // namespace
+
+PreferenceStore& Preferences::Store() {
+    OpenStore& s = Open();
+    int generation = DataFolder::Generation();
+    if (!s.store || s.generation != generation) {
+        s.store = std::make_unique<PreferenceStore>(DataFolder::File(kFileName));
+        s.generation = generation;
+    }
+    return *s.store;
+}
+
+int Preferences::GetInt(const std::string& key, int d) { return Store().GetInt(key, d); }
+float Preferences::GetFloat(const std::string& key, float d) { return Store().GetFloat(key, d); }
+void Preferences::SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
+void Preferences::SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
+bool Preferences::HasKey(const std::string& key) { return Store().HasKey(key); }
+void Preferences::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
+void Preferences::DeleteAll() { Store().DeleteAll(); }
+bool Preferences::Save() { return Store().Save(); }
+
+}  // namespace fl

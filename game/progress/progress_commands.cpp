@@ -1,0 +1,60 @@
+#include "game/progress/progress_commands.h"
+
+#include <iostream>
+#include <memory>
+
+#include "engine/core/engine_modules.h"
+#include "engine/platform/data_folder.h"
+#include "game/progress/level.h"
+#include "game/progress/progress_store.h"
+
+namespace frost {
+
+std::string CommandDataFolder(const fl::LaunchOptions& options) {
+    std::string dir = options.dataDir;
+    if (dir.empty()) {
+        auto it = options.extra.find("data-dir");
+        if (it != options.extra.end()) dir = it->second;
+    }
+    if (dir.empty()) dir = fl::DataFolder::DefaultPath();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+int PrintProgressCommand(const fl::LaunchOptions& options, std::ostream& out, std::ostream& err) {
+    std::string path = ProgressStore::FilePath(CommandDataFolder(options));
+    std::string text, error;
+    if (ReadProgressText(path, text, error) != PROGRESSREAD::OK) {
+        err << "frostleaf: " << error << "\n";
+        return 1;
+    }
+    out << text << "\n";
+    return 0;
+}
+
+int ResetProgressCommand(const fl::LaunchOptions& options, std::ostream& out, std::ostream& err) {
+    std::shared_ptr<LevelsPC> start;
+    try {
+        start = fl::AssetLoader<LevelsPC>::Load(kStartingLevelsPC);
+    } catch (const fl::LoadError& e) {
+        err << "frostleaf: cannot load the starting progress: " << e.what() << "\n";
+        return 1;
+    }
+    std::string folder = CommandDataFolder(options);
+    if (!fl::DataFolder::SetPath(folder)) {
+        err << "frostleaf: cannot create the data folder " << folder << "\n";
+        return 1;
+    }
+    ProgressStore store(std::make_shared<LevelsPC>(*start), *start, ProgressStore::FilePath(folder));
+    if (!store.ClearProgress()) {
+        err << "frostleaf: cannot reset the progress file " << store.Path() << "\n";
+        return 1;
+    }
+    out << "Progress reset: " << store.Path() << "\n";
+    return 0;
+}
+
+int PrintProgressCommand(const fl::LaunchOptions& options) { return PrintProgressCommand(options, std::cout, std::cerr); }
+int ResetProgressCommand(const fl::LaunchOptions& options) { return ResetProgressCommand(options, std::cout, std::cerr); }
+
+}  // namespace frost

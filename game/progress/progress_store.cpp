@@ -1,0 +1,92 @@
+#include "game/progress/progress_store.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/data_folder.h"
+#include "game/progress/level_json.h"
+#include "game/progress/string_stream.h"
+
+namespace frost {
+
+PROGRESSREAD ReadProgressText(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        error = path + ": no progress file";
+        return PROGRESSREAD::MISSING;
+    }
+    std::string bytes;
+    if (ec || std::filesystem::is_directory(path, ec) || !fl::AtomicFile::Read(path, bytes)) {
+        error = path + ": cannot be opened";
+        return PROGRESSREAD::UNREADABLE;
+    }
+    std::string why;
+    if (!StringStream::Decode(bytes, text, why)) {
+        error = path + ": not a progress file (" + why + ")";
+        return PROGRESSREAD::UNDECODABLE;
+    }
+    return PROGRESSREAD::OK;
+}
+
+std::string ProgressStore::FilePath(const std::string& dataFolder, const std::string& savePath) {
+    return dataFolder + savePath;
+}
+
+std::string ProgressStore::FileInDataFolder(const std::string& savePath) {
+    return FilePath(fl::DataFolder::Path(), savePath);
+}
+
+ProgressStore::ProgressStore(std::shared_ptr<LevelsPC> levels, const LevelsPC& levelsBak, std::string filePath)
+    : levels(levels ? std::move(levels) : std::make_shared<LevelsPC>()),
+      levelsBak(levelsBak),
+      filePath(std::move(filePath)) {}
+
+bool ProgressStore::SaveProgress() { return Write(*levels, "SaveProgress"); }
+
+bool ProgressStore::LoadProgress() {
+    std::error_code ec;
+    if (!std::filesystem::exists(filePath, ec) && !ec) return ClearProgress();
+    return ReadInto(*levels, "LoadProgress");
+}
+
+bool ProgressStore::ClearProgress() {
+    // Reading back after a failed write would load whatever older file is still there.
+    if (!Write(levelsBak, "ClearProgress")) return false;
+    return ReadInto(*levels, "ClearProgress");
+}
+
+bool ProgressStore::Write(const LevelsPC& from, const char* operation) {
+    std::string stream = StringStream::Encode(ToJsonText(from));
+    std::string error = "progress text too long";
+    if (stream.empty() || !fl::AtomicFile::Write(filePath, stream, &error)) {
+        fl::Log::Error(std::string("PROGRESS ") + operation + " Error: " + error);
+        return false;
+    }
+    return true;
+}
+
+bool ProgressStore::ReadInto(LevelsPC& into, const char* operation) {
+    std::string text, error;
+    PROGRESSREAD result = ReadProgressText(filePath, text, error);
+    if (result == PROGRESSREAD::OK) {
+        try {
+            OverwriteFromJsonText(text, into, filePath);
+            return true;
+        } catch (const fl::LoadError& e) {
+            error = e.what();
+            result = PROGRESSREAD::UNDECODABLE;
+        }
+    }
+    std::string line = std::string("PROGRESS ") + operation + " Error: " + error;
+    if (result == PROGRESSREAD::UNDECODABLE) {
+        // Keep the player's file out of reach of the next save.
+        std::string kept = fl::AtomicFile::SetAside(filePath);
+        line += kept.empty() ? "; it could not be moved aside" : "; kept as " + kept;
+    }
+    fl::Log::Warning(line);
+    return false;
+}
+
+}  // namespace frost

@@ -1,0 +1,341 @@
+// Platform services: the data folder, the preferences store and its file, the device
+// type and opening URLs.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <fcntl.h>
+
+#include "engine/core/app_events.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/preferences.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace fl;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        char pattern[] = "/tmp/frostleaf-platform-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string ReadFile(const std::string& p) {
+    std::string s;
+    AtomicFile::Read(p, s);
+    return s;
+}
+
+void WriteFile(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+}  // namespace
+
+TEST(Preferences, IntsAndFloatsSurviveASaveAndReload) {
+    TempDir dir;
+    const std::string file = dir / "preferences.json";
+    {
+        PreferenceStore prefs(file);
+        prefs.SetInt("coinsAmount", 1234);
+        prefs.SetInt("adsDisabled", 0);
+        prefs.SetInt("min", std::numeric_limits<int>::min());
+        prefs.SetFloat("fxVol", 0.35f);
+        prefs.SetFloat("ambVol", 1.0f);  // a whole float must stay a float
+        prefs.SetFloat("tiny", 1.17549435e-38f);
+        prefs.SetFloat("ForestSecondsSpend", 75.123456f);
+        prefs.SetInt("gone", 7);
+        prefs.DeleteKey("gone");
+        ASSERT_TRUE(prefs.Save());
+    }
+    PreferenceStore back(file);
+    EXPECT_EQ(back.GetInt("coinsAmount"), 1234);
+    EXPECT_EQ(back.GetInt("adsDisabled", 5), 0);
+    EXPECT_EQ(back.GetInt("min"), std::numeric_limits<int>::min());
+    EXPECT_EQ(back.GetFloat("fxVol"), 0.35f);
+    EXPECT_EQ(back.GetFloat("ambVol"), 1.0f);
+    EXPECT_EQ(back.GetFloat("tiny"), 1.17549435e-38f);
+    EXPECT_EQ(back.GetFloat("ForestSecondsSpend"), 75.123456f);
+    EXPECT_TRUE(back.HasKey("ambVol"));
+    EXPECT_FALSE(back.HasKey("gone"));
+    // The kinds stay apart: a float key read as an int gives the default, and back.
+    EXPECT_EQ(back.GetInt("ambVol", -1), -1);
+    EXPECT_EQ(back.GetFloat("coinsAmount", -1.0f), -1.0f);
+    EXPECT_EQ(back.GetInt("missing", 9), 9);
+
+    back.DeleteAll();
+    ASSERT_TRUE(back.Save());
+    EXPECT_FALSE(PreferenceStore(file).HasKey("coinsAmount"));
+    EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(file)));
+}
+
+TEST(Preferences, ChangesAreNotWrittenBeforeSave) {
+    TempDir dir;
+    const std::string file = dir / "preferences.json";
+    PreferenceStore prefs(file);
+    prefs.SetInt("coinsAmount", 3);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(PreferenceStore(file).HasKey("coinsAmount"));
+}
+
+TEST(Preferences, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
+    TempDir dir;
+    const std::string file = dir / "preferences.json";
+    PreferenceStore prefs(file);
+    prefs.SetInt("coinsAmount", 10);
+    ASSERT_TRUE(prefs.Save());
+    const std::string before = ReadFile(file);
+
+    prefs.SetInt("coinsAmount", 99);
+    prefs.SetFloat("fxVol", 0.5f);
+    std::string tempSeen;
+    AtomicFile::SetBeforeRenameHook([&](const std::string& temp) {
+        tempSeen = ReadFile(temp);  // the new bytes are complete before the rename
+        return false;
+    });
+    LogCapture log;
+    EXPECT_FALSE(prefs.Save());
+    AtomicFile::SetBeforeRenameHook({});
+
+    EXPECT_EQ(log.CountOf(LogLevel::WARNING), 1);
+    EXPECT_NE(tempSeen.find("99"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), before);
+    PreferenceStore reread(file);
+    EXPECT_EQ(reread.GetInt("coinsAmount"), 10);
+    EXPECT_FALSE(reread.HasKey("fxVol"));
+
+    // The next save goes through over the abandoned temp file.
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(PreferenceStore(file).GetInt("coinsAmount"), 99);
+    EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(file)));
+}
+
+TEST(Preferences, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
+    const char* cases[] = {"{\"coinsAmount\": 5,", "garbage\x01\x02", "", "[1, 2, 3]", "\"text\"", "12"};
+    for (const char* bytes : cases) {
+        SCOPED_TRACE(testing::Message() << "file: " << bytes);
+        TempDir dir;
+        const std::string file = dir / "preferences.json";
+        WriteFile(file, bytes);
+        LogCapture log;
+        PreferenceStore prefs(file);
+        EXPECT_EQ(log.CountOf(LogLevel::WARNING), 1);
+        EXPECT_FALSE(prefs.HasKey("coinsAmount"));
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(ReadFile(file + ".corrupt"), bytes);
+
+        prefs.SetInt("coinsAmount", 1);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(ReadFile(file + ".corrupt"), bytes);  // the saved copy is not overwritten
+        EXPECT_EQ(PreferenceStore(file).GetInt("coinsAmount"), 1);
+    }
+}
+
+TEST(Preferences, EntryOfAnotherKindIsSkippedAndTheRestKept) {
+    TempDir dir;
+    const std::string file = dir / "preferences.json";
+    WriteFile(file, R"({"coinsAmount": 7, "name": "x", "fxVol": 0.25, "big": 99999999999})");
+    LogCapture log;
+    PreferenceStore prefs(file);
+    EXPECT_EQ(prefs.GetInt("coinsAmount"), 7);
+    EXPECT_EQ(prefs.GetFloat("fxVol"), 0.25f);
+    EXPECT_FALSE(prefs.HasKey("name"));
+    EXPECT_FALSE(prefs.HasKey("big"));
+    EXPECT_EQ(log.CountOf(LogLevel::WARNING), 2);
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(Preferences, UnwritableFolderIsAWarningNotACrash) {
+    TempDir dir;
+    WriteFile(dir / "blocker", "a file where a folder should be");
+    const std::string file = dir / "blocker/preferences.json";
+    LogCapture log;
+    PreferenceStore prefs(file);
+    prefs.SetInt("coinsAmount", 1);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(log.CountOf(LogLevel::WARNING), 1);
+    EXPECT_TRUE(log.ContainsSubstring("blocker/preferences.json"));
+    EXPECT_EQ(prefs.GetInt("coinsAmount"), 1);  // the values stay usable in memory
+}
+
+TEST(DataFolder, DefaultFollowsXdgDataHome) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string savedValue = saved ? saved : "";
+    struct Case {
+        const char* xdg;  // null: unset
+        std::string expected;
+    } cases[] = {
+        {"/srv/data", "/srv/data/frostleaf"},
+        {"/srv/data/", "/srv/data/frostleaf"},
+        {"relative/dir", home + "/.local/share/frostleaf"},  // relative values are ignored
+        {"", home + "/.local/share/frostleaf"},
+        {nullptr, home + "/.local/share/frostleaf"},
+    };
+    for (auto& c : cases) {
+        if (c.xdg)
+            ::setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(DataFolder::DefaultPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    if (saved)
+        ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(DataFolder, DataDirOptionIsCreatedAndHoldsThePreferences) {
+    TempDir dir;
+    LaunchOptions options;
+    options.dataDir = dir / "nested/save";
+    DataFolder::Configure(options);
+    EXPECT_EQ(DataFolder::Path(), dir / "nested/save");
+    EXPECT_EQ(Application::PersistentDataPath(), dir / "nested/save");
+    EXPECT_TRUE(fs::is_directory(dir / "nested/save"));
+
+    Preferences::SetFloat("fxVol", 0.75f);
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(PreferenceStore(dir / "nested/save/preferences.json").GetFloat("fxVol"), 0.75f);
+
+    // Another folder is another store.
+    options.dataDir = dir / "other";
+    DataFolder::Configure(options);
+    EXPECT_FALSE(Preferences::HasKey("fxVol"));
+}
+
+TEST(DataFolder, TheGameHonoursDataDirOnItsCommandLine) {
+    TempDir dir;
+    const std::string binary = std::string(FROSTLEAF_BINARY_DIR) + "/frostleaf";
+    ASSERT_TRUE(fs::exists(binary)) << binary;
+    const std::string target = dir / "from-flag";
+    std::vector<std::string> args{binary, "--headless", "--frames", "1", "--data-dir", target};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(fs::is_directory(target));
+}
+
+TEST(Application, IdentifierDeviceTypeAndQuit) {
+    EXPECT_EQ(Application::Identifier(), "org.frostleaf.game");
+    struct Case {
+        const char* text;
+        bool ok;
+        DEVICETYPE type;
+    } cases[] = {{"desktop", true, DEVICETYPE::DESKTOP},
+                 {"handheld", true, DEVICETYPE::HANDHELD},
+                 {"Handheld", false, DEVICETYPE::DESKTOP},
+                 {"", false, DEVICETYPE::DESKTOP}};
+    for (auto& c : cases) {
+        DEVICETYPE t = DEVICETYPE::DESKTOP;
+        EXPECT_EQ(Application::ParseDeviceType(c.text, t), c.ok) << c.text;
+        EXPECT_EQ(t, c.type) << c.text;
+    }
+    Application::SetDeviceType(DEVICETYPE::HANDHELD);
+    EXPECT_TRUE(Application::IsHandheld());
+    Application::SetDeviceType(DEVICETYPE::DESKTOP);
+
+    AppEvents::ClearQuit();
+    Application::Quit();
+    EXPECT_TRUE(AppEvents::QuitRequested());
+    AppEvents::ClearQuit();
+}
+
+TEST(OpenURL, TheUrlIsExactlyOneArgumentOfXdgOpen) {
+    std::vector<std::vector<std::string>> launched;
+    Application::SetLauncher([&](const std::vector<std::string>& argv, std::string&) {
+        launched.push_back(argv);
+        return true;
+    });
+    const std::string urls[] = {
+        "market://details?id=" + Application::Identifier(),
+        "https://example.org/a b;rm -rf ~ && echo $(id) `id` | cat > x",
+        "file:///tmp/it's \"quoted\"\n",
+    };
+    for (auto& url : urls) EXPECT_TRUE(Application::OpenURL(url));
+    ASSERT_EQ(launched.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(launched[i], (std::vector<std::string>{"xdg-open", urls[i]}));
+
+    // An option-like or empty URL never reaches the launcher.
+    LogCapture log;
+    EXPECT_FALSE(Application::OpenURL("--help"));
+    EXPECT_FALSE(Application::OpenURL(""));
+    EXPECT_EQ(launched.size(), 3u);
+    EXPECT_EQ(log.CountOf(LogLevel::WARNING), 2);
+
+    // A launcher failure is logged, not thrown.
+    Application::SetLauncher([](const std::vector<std::string>&, std::string& error) {
+        error = "no handler";
+        return false;
+    });
+    log.Clear();
+    EXPECT_FALSE(Application::OpenURL("https://example.org"));
+    EXPECT_TRUE(log.ContainsSubstring("no handler"));
+    Application::SetLauncher({});
+}
+
+TEST(OpenURL, RealLaunchRunsXdgOpenFromPathWithoutAShell) {
+    TempDir dir;
+    const std::string out = dir / "args.txt";
+    const std::string script = dir / "xdg-open";
+    // A stand-in xdg-open that records how many arguments it got, then fails.
+    WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + out + ".part\"\nmv \"" + out + ".part\" \"" +
+                          out + "\"\nexit 3\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.path.string() + ":" + savedPath).c_str(), 1);
+
+    const std::string url = "https://example.org/?q=a b;touch " + (dir / "pwned");
+    LogCapture log;
+    EXPECT_TRUE(Application::OpenURL(url));
+    ::setenv("PATH", savedPath.c_str(), 1);
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) ::usleep(10000);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(ReadFile(out), "1\n" + url + "\n");
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+
+    // The failed exit is reported once the child is reaped.
+    for (int i = 0; i < 500 && log.CountOf(LogLevel::WARNING) == 0; ++i) {
+        Application::ReapLaunched();
+        ::usleep(10000);
+    }
+    EXPECT_TRUE(log.ContainsSubstring("exit status 3"));
+}
+
+TEST(OpenURL, MissingProgramIsOnlyLogged) {
+    TempDir dir;
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", dir.path.c_str(), 1);  // no xdg-open anywhere
+    LogCapture log;
+    bool started = Application::OpenURL("https://example.org");
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(log.CountOf(LogLevel::WARNING), 1);
+}
