@@ -1,0 +1,134 @@
+#include "engine/input/input_replay.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/input/input_controls.h"
+
+namespace fl {
+
+namespace {
+
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));  // round-trips a float
+    return buf;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(s.c_str(), &end);
+    return errno == 0 && end == s.c_str() + s.size();
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size() || v < 0 || v > 1000000000L) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+InputReplay InputReplay::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LoadError(path + ": cannot open replay file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), path);
+}
+
+InputReplay InputReplay::Parse(const std::string& text, const std::string& source) {
+    InputReplay replay;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    bool headerSeen = false;
+    auto fail = [&](const std::string& why) {
+        throw LoadError(source + ":" + std::to_string(lineNo) + ": " + why);
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty() || w[0][0] == '#') continue;
+        if (!headerSeen) {
+            if (line != kHeader) fail(std::string("expected the header \"") + kHeader + "\"");
+            headerSeen = true;
+            continue;
+        }
+        if (w[0] == "end") {
+            if (w.size() != 2 || !ParseInt(w[1], replay.endFrame)) fail("expected \"end FRAMES\"");
+            continue;
+        }
+        ReplayEntry e;
+        if (!ParseInt(w[0], e.frame)) fail("frame \"" + w[0] + "\" is not a whole number");
+        if (!replay.entries.empty() && e.frame < replay.entries.back().frame)
+            fail("frame " + w[0] + " comes after frame " + std::to_string(replay.entries.back().frame));
+        if (w.size() < 2) fail("missing control path");
+        std::string error;
+        auto path = InputControls::Parse(w[1], &error);
+        if (!path) fail(error);
+        if (!InputControls::IsBaseControl(path->layout, path->control))
+            fail("\"" + w[1] + "\" is read from other controls; record its base controls instead");
+        bool vec = InputControls::IsVector(path->layout, path->control);
+        size_t want = vec ? 4 : 3;
+        if (w.size() != want) fail("\"" + w[1] + "\" takes " + (vec ? "two values (x y)" : "one value"));
+        if (!ParseFloat(w[2], e.value.x) || (vec && !ParseFloat(w[3], e.value.y)))
+            fail("value of \"" + w[1] + "\" is not a number");
+        e.layout = path->layout;
+        e.control = path->control;
+        replay.entries.push_back(std::move(e));
+    }
+    if (!headerSeen) throw LoadError(source + ": empty replay file (expected the header \"" + kHeader + "\")");
+    return replay;
+}
+
+std::string InputReplay::Format() const {
+    std::string out = kHeader;
+    out += "\n# frame <Layout>/control value [y]\n";
+    for (const auto& e : entries) {
+        out += std::to_string(e.frame) + " <" + e.layout + ">/" + e.control + " " + Number(e.value.x);
+        if (InputControls::IsVector(e.layout, e.control)) out += " " + Number(e.value.y);
+        out += "\n";
+    }
+    if (endFrame >= 0) out += "end " + std::to_string(endFrame) + "\n";
+    return out;
+}
+
+bool InputReplay::Save(const std::string& path) const {
+    std::string tmp = path + ".tmp";
+    std::string text = Format();
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        Log::Error("INPUT cannot write replay file " + tmp + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        Log::Error("INPUT cannot write replay file " + path + ": " + std::strerror(errno));
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fl

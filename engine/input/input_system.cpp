@@ -1,0 +1,600 @@
+#include "engine/input/input_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "engine/core/app_events.h"
+#include "engine/core/assets.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/input/input_actions.h"
+#include "engine/input/input_replay.h"
+#include "engine/input/on_screen_controls.h"
+
+namespace fl {
+
+namespace {
+
+constexpr float kStickDeadzoneMin = 0.125f;  // sticks rest a little off centre
+constexpr float kStickDeadzoneMax = 0.925f;  // and rarely reach the rim
+constexpr int64_t kMousePointer = -1;
+
+struct Pending {
+    enum Kind { EVENT, CHANGE, REMOVE } kind = CHANGE;
+    SDL_Event event{};
+    int device = 0;
+    std::string control;
+    Vec2 value;
+};
+
+struct State {
+    std::vector<std::unique_ptr<InputDevice>> devices;
+    int nextId = 1;
+    int keyboard = 0;
+    int mouse = 0;
+    std::deque<Pending> queue;
+    std::multimap<int, Pending> scheduled;  // by frame
+    std::vector<std::pair<InputActionMap*, uint64_t>> enabledMaps;
+    int frame = -1;
+    bool updating = false;
+
+    bool recording = false;
+    int recordBase = 0;  // update that is frame 0 of the recording
+    std::string recordPath;
+    InputReplay record;
+
+    bool replaying = false;
+    InputReplay replay;
+    size_t replayNext = 0;
+    std::map<std::string, int> replayDevices;  // layout → device
+
+    bool mouseIsTouch = false;
+    bool mouseOnControl = false;  // the left button went to an on-screen control
+    InputSystem::PointerMapper mapper;
+    bool subscribed = false;
+    bool gamepadsInitialised = false;
+};
+
+State& S() {
+    // Never destroyed: action maps unregister from it during static destruction.
+    static State* s = [] {
+        auto* st = new State();
+        st->devices.push_back(std::make_unique<InputDevice>(st->nextId++, "Keyboard", "Keyboard"));
+        st->keyboard = st->devices.back()->Id();
+        st->devices.push_back(std::make_unique<InputDevice>(st->nextId++, "Mouse", "Mouse"));
+        st->mouse = st->devices.back()->Id();
+        return st;
+    }();
+    return *s;
+}
+
+float Magnitude(const std::string& layout, const std::string& control, Vec2 v) {
+    return InputControls::IsVector(layout, control) ? v.Length() : std::fabs(v.x);
+}
+
+Vec2 ReadBase(const std::string& layout, const std::string& control, const std::vector<int>* only) {
+    Vec2 best;
+    float bestMagnitude = 0;
+    for (auto& d : S().devices) {
+        if (d->Layout() != layout) continue;
+        if (only && std::find(only->begin(), only->end(), d->Id()) == only->end()) continue;
+        Vec2 v = d->Read(control);
+        float m = Magnitude(layout, control, v);
+        if (m > bestMagnitude) {
+            best = v;
+            bestMagnitude = m;
+        }
+    }
+    return best;
+}
+
+InputDevice* DeviceByInstance(SDL_JoystickID instance) {
+    for (auto& d : S().devices)
+        if (d->IsGameController() && d->instanceId == instance) return d.get();
+    return nullptr;
+}
+
+Vec2 StickWithDeadzone(float x, float y) {
+    Vec2 v{x, y};
+    float m = v.Length();
+    if (m < kStickDeadzoneMin) return {};
+    float scaled = std::min(1.0f, (m - kStickDeadzoneMin) / (kStickDeadzoneMax - kStickDeadzoneMin));
+    return v * (scaled / m);
+}
+
+float AxisValue(Sint16 raw) { return std::max(-1.0f, static_cast<float>(raw) / 32767.0f); }
+
+Vec2 MapMouse(int x, int y, Uint32 windowId) {
+    if (S().mapper) return S().mapper(x, y, windowId);
+    int w = OnScreenControl::kScreenWidth, h = OnScreenControl::kScreenHeight;
+    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    return {static_cast<float>(x) * OnScreenControl::kScreenWidth / w,
+            static_cast<float>(y) * OnScreenControl::kScreenHeight / h};
+}
+
+// Applies one value and lets the bound actions see it.
+void Apply(InputDevice* d, const std::string& control, Vec2 value) {
+    State& s = S();
+    Vec2 before = d->Read(control);
+    if (before == value) return;
+    Vec2 aggregateBefore = ReadBase(d->Layout(), control, nullptr);
+    if (value == Vec2{}) d->values.erase(control);
+    else d->values[control] = value;
+    Vec2 aggregateAfter = ReadBase(d->Layout(), control, nullptr);
+    if (s.recording && !(aggregateBefore == aggregateAfter))
+        s.record.entries.push_back({std::max(s.frame - s.recordBase, 0), d->Layout(), control, aggregateAfter});
+
+    std::string layout = d->Layout();  // the device may go away in a handler
+    auto maps = s.enabledMaps;
+    for (auto& [map, serial] : maps) {
+        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(), [&](auto& e) {
+            return e.first == map && e.second == serial;
+        });
+        if (stillEnabled) map->ControlChanged(layout, control);
+    }
+}
+
+void RemoveNow(int id) {
+    State& s = S();
+    InputDevice* d = InputSystem::FindDevice(id);
+    if (!d) return;
+    auto values = d->values;
+    for (auto& [control, v] : values) {
+        if (!(d = InputSystem::FindDevice(id))) return;
+        Apply(d, control, {});
+    }
+    if (!(d = InputSystem::FindDevice(id))) return;
+    if (d->controller) SDL_GameControllerClose(d->controller);
+    s.devices.erase(std::remove_if(s.devices.begin(), s.devices.end(), [&](auto& p) { return p.get() == d; }),
+                    s.devices.end());
+}
+
+void OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instance < 0 || DeviceByInstance(instance)) return;
+    SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+    if (!gc) {
+        Log::Warning(std::string("INPUT cannot open game controller: ") + SDL_GetError());
+        return;
+    }
+    const char* name = SDL_GameControllerName(gc);
+    InputDevice* d = InputSystem::AddDevice("Gamepad", name ? name : "Gamepad");
+    d->controller = gc;
+    d->instanceId = instance;
+    Log::Info(std::string("INPUT game controller connected: ") + d->Name());
+}
+
+void ApplyStick(InputDevice* d, bool left) {
+    int ax = left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX;
+    // SDL's y grows downwards; ours grows upwards.
+    Apply(d, left ? "leftStick" : "rightStick", StickWithDeadzone(d->rawAxes[ax], -d->rawAxes[ax + 1]));
+}
+
+void HandleEvent(const SDL_Event& e) {
+    State& s = S();
+    // Device arrivals and departures are tracked even while a replay drives the values.
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        OpenController(e.cdevice.which);
+        return;
+    }
+    if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        if (InputDevice* d = DeviceByInstance(e.cdevice.which)) {
+            Log::Info("INPUT game controller disconnected: " + d->Name());
+            RemoveNow(d->Id());
+        }
+        return;
+    }
+    if (s.replaying) return;
+
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) return;
+            const char* name = InputControls::KeyName(e.key.keysym.scancode);
+            if (*name) Apply(InputSystem::Keyboard(), name, {e.type == SDL_KEYDOWN ? 1.0f : 0.0f, 0});
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;  // touches arrive as finger events
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                Vec2 p = MapMouse(e.button.x, e.button.y, e.button.windowID);
+                if (down) {
+                    if (OnScreenControl::PointerDown(kMousePointer, p) || s.mouseIsTouch) {
+                        s.mouseOnControl = true;
+                        return;
+                    }
+                } else if (s.mouseOnControl) {
+                    s.mouseOnControl = false;
+                    OnScreenControl::PointerUp(kMousePointer, p);
+                    return;
+                }
+            }
+            if (s.mouseIsTouch) return;
+            const char* name = InputControls::MouseButtonName(e.button.button);
+            if (*name) Apply(InputSystem::Mouse(), name, {down ? 1.0f : 0.0f, 0});
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            if (s.mouseOnControl)
+                OnScreenControl::PointerMove(kMousePointer, MapMouse(e.motion.x, e.motion.y, e.motion.windowID));
+            Apply(InputSystem::Mouse(), "position", {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            return;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 p{e.tfinger.x * OnScreenControl::kScreenWidth, e.tfinger.y * OnScreenControl::kScreenHeight};
+            int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) OnScreenControl::PointerDown(id, p);
+            else if (e.type == SDL_FINGERMOTION) OnScreenControl::PointerMove(id, p);
+            else OnScreenControl::PointerUp(id, p);
+            return;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            InputDevice* d = DeviceByInstance(e.cbutton.which);
+            const char* name = InputControls::GamepadButtonName(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+            if (d && *name) Apply(d, name, {e.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f, 0});
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            InputDevice* d = DeviceByInstance(e.caxis.which);
+            if (!d || e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) return;
+            d->rawAxes[e.caxis.axis] = AxisValue(e.caxis.value);
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                case SDL_CONTROLLER_AXIS_LEFTY: ApplyStick(d, true); break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                case SDL_CONTROLLER_AXIS_RIGHTY: ApplyStick(d, false); break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    Apply(d, "leftTrigger", {std::max(0.0f, d->rawAxes[e.caxis.axis]), 0});
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    Apply(d, "rightTrigger", {std::max(0.0f, d->rawAxes[e.caxis.axis]), 0});
+                    break;
+                default: break;
+            }
+            return;
+        }
+        default: return;
+    }
+}
+
+void ApplyPending(const Pending& p) {
+    State& s = S();
+    if (p.kind == Pending::EVENT) {
+        HandleEvent(p.event);
+        return;
+    }
+    if (p.kind == Pending::REMOVE) {
+        RemoveNow(p.device);
+        return;
+    }
+    // While a replay drives the run, only the replay's own devices change.
+    if (s.replaying) {
+        bool replayDevice = false;
+        for (auto& [layout, id] : s.replayDevices) replayDevice |= id == p.device;
+        if (!replayDevice) return;
+    }
+    if (InputDevice* d = InputSystem::FindDevice(p.device)) Apply(d, p.control, p.value);
+}
+
+}  // namespace
+
+InputDevice* InputSystem::Keyboard() { return FindDevice(S().keyboard); }
+InputDevice* InputSystem::Mouse() { return FindDevice(S().mouse); }
+
+std::vector<InputDevice*> InputSystem::Devices() {
+    std::vector<InputDevice*> out;
+    for (auto& d : S().devices) out.push_back(d.get());
+    return out;
+}
+
+InputDevice* InputSystem::FindDevice(int id) {
+    for (auto& d : S().devices)
+        if (d->Id() == id) return d.get();
+    return nullptr;
+}
+
+std::vector<InputDevice*> InputSystem::Gamepads() {
+    std::vector<InputDevice*> out;
+    for (auto& d : S().devices)
+        if (d->Layout() == "Gamepad") out.push_back(d.get());
+    return out;
+}
+
+InputDevice* InputSystem::AddDevice(const std::string& layout, const std::string& name) {
+    State& s = S();
+    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, layout, name));
+    return s.devices.back().get();
+}
+
+void InputSystem::RemoveDevice(int id) {
+    Pending p;
+    p.kind = Pending::REMOVE;
+    p.device = id;
+    if (S().updating) ApplyPending(p);
+    else S().queue.push_back(std::move(p));
+}
+
+void InputSystem::QueueChange(int deviceId, const std::string& control, Vec2 value) {
+    Pending p;
+    p.device = deviceId;
+    p.control = control;
+    p.value = value;
+    if (S().updating) ApplyPending(p);
+    else S().queue.push_back(std::move(p));
+}
+
+void InputSystem::ScheduleChange(int frame, int deviceId, const std::string& control, Vec2 value) {
+    Pending p;
+    p.device = deviceId;
+    p.control = control;
+    p.value = value;
+    S().scheduled.emplace(frame, std::move(p));
+}
+
+void InputSystem::QueueEvent(const SDL_Event& event) {
+    Pending p;
+    p.kind = Pending::EVENT;
+    p.event = event;
+    S().queue.push_back(std::move(p));
+}
+
+Vec2 InputSystem::ReadControl(const ControlPath& path, const std::vector<int>* only) {
+    const std::string& c = path.control;
+    if (InputControls::IsBaseControl(path.layout, c)) return ReadBase(path.layout, c, only);
+    auto scalar = [&](const char* base) { return std::fabs(ReadBase(path.layout, base, only).x); };
+    if (path.layout == "Keyboard") {
+        std::string side = c;
+        side[0] = static_cast<char>(side[0] - 'a' + 'A');
+        return {std::max(scalar(("left" + side).c_str()), scalar(("right" + side).c_str())), 0};
+    }
+    if (path.layout == "Gamepad") {
+        if (c.rfind("dpad", 0) == 0) {
+            Vec2 v{scalar("dpad/right") - scalar("dpad/left"), scalar("dpad/up") - scalar("dpad/down")};
+            if (c == "dpad/x") return {v.x, 0};
+            if (c == "dpad/y") return {v.y, 0};
+            return v;
+        }
+        size_t slash = c.find('/');
+        Vec2 stick = ReadBase(path.layout, c.substr(0, slash), only);
+        std::string part = c.substr(slash + 1);
+        if (part == "up") return {std::max(0.0f, stick.y), 0};
+        if (part == "down") return {std::max(0.0f, -stick.y), 0};
+        if (part == "left") return {std::max(0.0f, -stick.x), 0};
+        if (part == "right") return {std::max(0.0f, stick.x), 0};
+        if (part == "x") return {stick.x, 0};
+        if (part == "y") return {stick.y, 0};
+    }
+    return {};
+}
+
+Vec2 InputSystem::ReadControl(const std::string& path) {
+    auto p = InputControls::Parse(path);
+    return p ? ReadControl(*p) : Vec2{};
+}
+
+void InputSystem::Update() {
+    State& s = S();
+    if (s.updating) return;
+    s.updating = true;
+    ++s.frame;
+
+    // Maps enabled since the last update report the state their actions already have.
+    auto maps = s.enabledMaps;
+    for (auto& [map, serial] : maps) {
+        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(), [&](auto& e) {
+            return e.first == map && e.second == serial;
+        });
+        if (stillEnabled && map->InitialStateCheckPending()) map->RunInitialStateCheck();
+    }
+
+    if (s.replaying) {
+        while (s.replayNext < s.replay.entries.size() && s.replay.entries[s.replayNext].frame <= s.frame) {
+            const ReplayEntry& e = s.replay.entries[s.replayNext++];
+            auto it = s.replayDevices.find(e.layout);
+            if (it == s.replayDevices.end())
+                it = s.replayDevices.emplace(e.layout, AddDevice(e.layout, "Replay " + e.layout)->Id()).first;
+            if (InputDevice* d = FindDevice(it->second)) Apply(d, e.control, e.value);
+        }
+    }
+    for (auto it = s.scheduled.begin(); it != s.scheduled.end() && it->first <= s.frame;) {
+        Pending p = it->second;
+        it = s.scheduled.erase(it);
+        ApplyPending(p);
+    }
+    while (!s.queue.empty()) {
+        Pending p = std::move(s.queue.front());
+        s.queue.pop_front();
+        ApplyPending(p);
+    }
+    s.updating = false;
+}
+
+int InputSystem::FrameIndex() { return S().frame; }
+bool InputSystem::Updating() { return S().updating; }
+
+bool InputSystem::StartRecording(const std::string& path) {
+    State& s = S();
+    s.recording = true;
+    s.recordPath = path;
+    s.record = InputReplay();
+    s.recordBase = s.frame + 1;
+    // Whatever is already held is part of the run.
+    int frame = 0;
+    std::map<std::pair<std::string, std::string>, bool> seen;
+    for (auto& d : s.devices)
+        for (auto& [control, v] : d->values)
+            if (!seen[{d->Layout(), control}]) {
+                seen[{d->Layout(), control}] = true;
+                s.record.entries.push_back({frame, d->Layout(), control, ReadBase(d->Layout(), control, nullptr)});
+            }
+    return true;
+}
+
+bool InputSystem::StopRecording() {
+    State& s = S();
+    if (!s.recording) return false;
+    s.recording = false;
+    s.record.endFrame = std::max(s.frame + 1 - s.recordBase, 0);
+    bool ok = s.record.Save(s.recordPath);
+    if (ok) Log::Info("INPUT recorded " + std::to_string(s.record.endFrame) + " frames to " + s.recordPath);
+    return ok;
+}
+
+bool InputSystem::Recording() { return S().recording; }
+
+bool InputSystem::StartReplay(const std::string& path) {
+    State& s = S();
+    try {
+        s.replay = InputReplay::Load(path);
+    } catch (const LoadError& e) {
+        Log::Error(std::string("INPUT replay not started: ") + e.what());
+        return false;
+    }
+    s.replaying = true;
+    s.replayNext = 0;
+    // Frame numbers of the file count from the next update.
+    int base = s.frame + 1;
+    for (auto& e : s.replay.entries) e.frame += base;
+    return true;
+}
+
+void InputSystem::StopReplay() {
+    State& s = S();
+    s.replaying = false;
+    for (auto& [layout, id] : s.replayDevices) RemoveDevice(id);
+    s.replayDevices.clear();
+}
+
+bool InputSystem::Replaying() { return S().replaying; }
+
+bool InputSystem::ReplayFinished() {
+    State& s = S();
+    return s.replaying && s.replayNext >= s.replay.entries.size();
+}
+
+int InputSystem::LoadControllerMappings(const std::string& path) {
+    int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
+    if (n < 0) Log::Warning("INPUT cannot read game-controller mappings " + path + ": " + SDL_GetError());
+    else Log::Info("INPUT " + std::to_string(n) + " game-controller mappings from " + path);
+    return n;
+}
+
+void InputSystem::InitDevices() {
+    State& s = S();
+    if (!s.subscribed) {
+        AppEvents::OnEvent.Add(&S(), [](const SDL_Event& e) { InputSystem::QueueEvent(e); });
+        s.subscribed = true;
+    }
+    if (s.gamepadsInitialised) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("INPUT game controllers unavailable: ") + SDL_GetError());
+        return;
+    }
+    s.gamepadsInitialised = true;
+    if (Assets::Exists("input/gamecontrollerdb.txt")) LoadControllerMappings(Assets::Path("input/gamecontrollerdb.txt"));
+    if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file) LoadControllerMappings(file);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+}
+
+void InputSystem::ShutdownDevices() {
+    State& s = S();
+    for (auto& d : s.devices)
+        if (d->controller) SDL_GameControllerClose(d->controller);
+    s.devices.erase(std::remove_if(s.devices.begin(), s.devices.end(), [](auto& d) { return d->IsGameController(); }),
+                    s.devices.end());
+    if (s.subscribed) {
+        AppEvents::OnEvent.Remove(&S());
+        s.subscribed = false;
+    }
+    if (s.gamepadsInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        s.gamepadsInitialised = false;
+    }
+}
+
+void InputSystem::SetMouseIsTouch(bool value) { S().mouseIsTouch = value; }
+bool InputSystem::MouseIsTouch() { return S().mouseIsTouch; }
+void InputSystem::SetPointerMapper(PointerMapper mapper) { S().mapper = std::move(mapper); }
+
+void InputSystem::Reset() {
+    State& s = S();
+    for (auto& d : s.devices)
+        if (d->controller) SDL_GameControllerClose(d->controller);
+    s.devices.clear();
+    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Keyboard", "Keyboard"));
+    s.keyboard = s.devices.back()->Id();
+    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Mouse", "Mouse"));
+    s.mouse = s.devices.back()->Id();
+    s.queue.clear();
+    s.scheduled.clear();
+    s.frame = -1;
+    s.recording = false;
+    s.record = InputReplay();
+    s.replaying = false;
+    s.replay = InputReplay();
+    s.replayNext = 0;
+    s.replayDevices.clear();
+    s.mouseIsTouch = false;
+    s.mouseOnControl = false;
+    s.mapper = nullptr;
+}
+
+void InputSystem::MapEnabled(InputActionMap* map) {
+    MapDisabled(map);
+    S().enabledMaps.push_back({map, map->Serial()});
+}
+
+void InputSystem::MapDisabled(InputActionMap* map) {
+    auto& v = S().enabledMaps;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](auto& e) { return e.first == map; }), v.end());
+}
+
+// ---- joining a run ------------------------------------------------------------------------
+
+namespace {
+
+ModuleRegistration inputModule(
+    "input", 5,
+    [](World& world, const LaunchOptions& options) {
+        InputSystem::InitDevices();
+        InputSystem::SetMouseIsTouch(options.device == "handheld");
+        // A second world of the same run keeps the recording and replay already running.
+        if (!options.record.empty() && !InputSystem::Recording()) InputSystem::StartRecording(options.record);
+        if (!options.replay.empty() && !InputSystem::Replaying()) InputSystem::StartReplay(options.replay);
+        world.AddSystem<InputModule>();
+    },
+    [] {
+        if (InputSystem::Recording()) InputSystem::StopRecording();
+        InputSystem::ShutdownDevices();
+    });
+
+struct InputSummary {
+    InputSummary() {
+        EngineModules::AddSummary("input", [](World&, Json& summary) {
+            Json j = Json::object();
+            j["frames"] = InputSystem::FrameIndex() + 1;
+            j["replaying"] = InputSystem::Replaying();
+            if (InputSystem::Replaying()) j["replayFinished"] = InputSystem::ReplayFinished();
+            j["recording"] = InputSystem::Recording();
+            j["gamepads"] = static_cast<int>(InputSystem::Gamepads().size());
+            summary["input"] = j;
+        });
+    }
+} inputSummary;
+
+}  // namespace
+
+}  // namespace fl

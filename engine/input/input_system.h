@@ -1,0 +1,104 @@
+// The input system: devices, the input update of each frame, recording and replays.
+//
+// SDL events reach it through AppEvents::OnEvent and wait in a queue; Update() (phase 1 of
+// every frame, run by InputModule) applies them in arrival order, one control change at a
+// time, and each change re-evaluates the enabled actions bound to that control, so a press
+// and release within one frame are both delivered.
+//
+// Device state is process-wide, like the keyboard it mirrors: action maps of any world or
+// menu read the same devices.
+//
+// Replays: --record FILE writes every change of a base control's value (the largest over
+// the devices of its layout) with its frame number; --replay FILE feeds those values back
+// in the same frames and order, ignoring live devices. Format: engine/input/REPLAYS.md.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/input/input_controls.h"
+#include "engine/input/input_device.h"
+
+namespace fl {
+
+class InputActionMap;
+class InputReplay;
+
+class InputSystem {
+public:
+    // Devices. The keyboard and the mouse always exist; gamepads come and go.
+    static InputDevice* Keyboard();
+    static InputDevice* Mouse();
+    static std::vector<InputDevice*> Devices();
+    static InputDevice* FindDevice(int id);
+    static std::vector<InputDevice*> Gamepads();
+    // A device fed by code (scripted input, on-screen controls, replays).
+    static InputDevice* AddDevice(const std::string& layout, const std::string& name);
+    // Its controls return to zero (actions see the change) in the next update, then it goes.
+    static void RemoveDevice(int id);
+
+    // A control value for the next update; applied at once while the update runs.
+    // `control` is a base control of the device's layout ("space", "leftStick").
+    static void QueueChange(int deviceId, const std::string& control, Vec2 value);
+    // A control value for the update of a given frame (see FrameIndex).
+    static void ScheduleChange(int frame, int deviceId, const std::string& control, Vec2 value);
+    // An SDL event for the next update (AppEvents::OnEvent lands here once installed).
+    static void QueueEvent(const SDL_Event& event);
+
+    // The value of a control, the largest over the devices of its layout (only the listed
+    // devices when `only` is set).
+    static Vec2 ReadControl(const ControlPath& path, const std::vector<int>* only = nullptr);
+    static Vec2 ReadControl(const std::string& path);
+
+    // Phase 1 of the frame.
+    static void Update();
+    // Number of updates run so far; frame numbers of replays count from here.
+    static int FrameIndex();
+    static bool Updating();
+
+    // Recording and playback; false (and an error logged) when the file cannot be used.
+    static bool StartRecording(const std::string& path);
+    static bool StopRecording();  // writes the file atomically
+    static bool Recording();
+    static bool StartReplay(const std::string& path);
+    static void StopReplay();
+    static bool Replaying();
+    static bool ReplayFinished();  // every recorded change has been played
+
+    // SDL set-up: game-controller subsystem, mappings from a controller database file,
+    // controllers already connected, and the event subscription.
+    static void InitDevices();
+    static void ShutdownDevices();
+    // Loads SDL game-controller mappings; returns how many were added (-1 on error).
+    static int LoadControllerMappings(const std::string& path);
+
+    // Mouse as a finger (handheld mode): the mouse drives on-screen controls only.
+    static void SetMouseIsTouch(bool value);
+    static bool MouseIsTouch();
+    // Maps window coordinates of the mouse to the 480×270 screen of the on-screen
+    // controls; the renderer sets it when it scales or letterboxes.
+    using PointerMapper = std::function<Vec2(int x, int y, Uint32 windowId)>;
+    static void SetPointerMapper(PointerMapper mapper);
+
+    // Back to a fresh keyboard and mouse with nothing queued, recorded or replayed (tests).
+    static void Reset();
+
+    // Called by action maps.
+    static void MapEnabled(InputActionMap* map);
+    static void MapDisabled(InputActionMap* map);
+};
+
+// The system that runs the input update in phase 1 of the frame.
+class InputModule : public System {
+public:
+    void Input() override { InputSystem::Update(); }
+};
+
+}  // namespace fl

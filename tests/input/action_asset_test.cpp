@@ -1,0 +1,66 @@
+// Loading action assets: errors name the file and the field.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/registry.h"
+#include "engine/input/input_actions.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string Asset(const std::string& actions, const std::string& bindings) {
+    return R"({"name": "T", "maps": [{"name": "M", "actions": [)" + actions + R"(], "bindings": [)" + bindings + "]}]}";
+}
+
+TEST(ActionAsset, BadAssetsNameTheFieldAtFault) {
+    const std::string jump = R"({"name": "Jump", "type": "Button"})";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{", "t.json: "},
+        {R"({"name": "T"})", "t.json: maps: expected a list"},
+        {Asset(R"({"name": "Jump", "type": "Buton"})", ""), "maps[0].actions[0].type: unknown kind \"Buton\""},
+        {Asset(R"({"type": "Button"})", ""), "maps[0].actions[0].name: missing"},
+        {Asset(jump + "," + jump, ""), "maps[0].actions[1].name: duplicate action \"Jump\""},
+        {Asset(R"({"name": "Jump", "type": "Button", "interactions": "Hold"})", ""),
+         "maps[0].actions[0].interactions: unsupported interaction \"Hold\""},
+        {Asset(jump, R"({"path": "<Keyboard>/spaec", "action": "Jump"})"),
+         "maps[0].bindings[0].path: unknown control \"spaec\""},
+        {Asset(jump, R"({"path": "<Keyboard>/space", "action": "Fly"})"),
+         "maps[0].bindings[0].action: no action \"Fly\" in map \"M\""},
+        {Asset(jump, R"({"path": "3DVector", "action": "Jump", "isComposite": true})"),
+         "maps[0].bindings[0].path: unknown composite \"3DVector\""},
+        {Asset(jump, R"({"path": "1DAxis", "action": "Jump", "isComposite": true})"),
+         "maps[0].bindings[0]: composite without parts"},
+        {Asset(jump, R"({"path": "1DAxis", "action": "Jump", "isComposite": true},
+                       {"name": "up", "path": "<Keyboard>/w", "action": "Jump", "isPartOfComposite": true})"),
+         "maps[0].bindings[1].name: \"up\" is not a part of 1DAxis"},
+        {Asset(jump, R"({"name": "negative", "path": "<Keyboard>/q", "action": "Jump", "isPartOfComposite": true})"),
+         "maps[0].bindings[0]: composite part without a composite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            fl::InputActionAsset::FromJson(c.text, "t.json");
+            ADD_FAILURE() << "loaded";
+        } catch (const fl::LoadError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("t.json: "));
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+TEST(ActionAsset, NamedAssetsComeFromTheContentFolderOrEmbeddedText) {
+    EXPECT_NE(fl::InputActionAsset::Load("NewControls"), nullptr);
+    try {
+        fl::InputActionAsset::Load("NoSuchControls");
+        ADD_FAILURE() << "loaded";
+    } catch (const fl::LoadError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("input/NoSuchControls.json"));
+    }
+}
+
+}  // namespace

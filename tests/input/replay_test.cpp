@@ -1,0 +1,200 @@
+// Recording the controls of a run and playing them back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/core/registry.h"
+#include "engine/input/input_replay.h"
+#include "engine/input/scripted_device.h"
+#include "game/input/new_controls.h"
+#include "input_test_support.h"
+
+using namespace inputtest;
+using fl::InputSystem;
+using fl::ScriptedDevice;
+using fl::Vec2;
+using ::testing::HasSubstr;
+
+namespace {
+
+class ReplayTest : public InputTest {
+protected:
+    std::string TempPath(const std::string& name) { return std::string(FROSTLEAF_BINARY_DIR) + "/" + name; }
+
+    // Per frame: every notification, then each action's phase and value after the update.
+    static std::vector<std::string> RunFrames(frost::NewControls& controls, int frames) {
+        ActionLog log;
+        log.WatchAll(controls);
+        std::vector<std::string> out;
+        for (int f = 0; f < frames; ++f) {
+            InputSystem::Update();
+            std::string line = "frame " + std::to_string(f) + ":";
+            for (auto& l : log.Take()) line += " [" + l + "]";
+            for (fl::InputAction* a : controls)
+                line += " " + a->name() + "=" + std::to_string(static_cast<int>(a->phase())) + "/" +
+                        ValueText(*a, a->ReadValue<Vec2>());
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+TEST_F(ReplayTest, PlaybackGivesTheSameActionValuesFrameForFrame) {
+    const int frames = 20;
+    std::string path = TempPath("input_replay_test.replay");
+    std::vector<std::string> recorded;
+    {
+        frost::NewControls controls;
+        controls.Enable();
+        ScriptedDevice keys("Keyboard"), pad("Gamepad"), mouse("Mouse");
+        keys.At(0, "d", 1);
+        keys.At(3, "space", 1);
+        keys.At(5, "space", 0);
+        keys.At(6, "w", 1);
+        keys.At(8, "d", 0);
+        keys.At(8, "w", 0);
+        pad.At(9, "leftStick", Vec2{0.3f, -0.8f});
+        pad.At(11, "leftStick", Vec2{0.123456789f, 0.7f});
+        pad.At(12, "leftStick", Vec2{});
+        pad.At(15, "rightTrigger", 0.75f);
+        keys.At(14, "q", 1);  // pressed and released within one frame
+        keys.At(14, "q", 0);
+        mouse.At(16, "leftButton", 1);
+        mouse.At(18, "leftButton", 0);
+        pad.At(17, "rightTrigger", 0);
+        ASSERT_TRUE(InputSystem::StartRecording(path));
+        recorded = RunFrames(controls, frames);
+        ASSERT_TRUE(InputSystem::StopRecording());
+    }
+    InputSystem::Reset();
+
+    frost::NewControls controls;
+    controls.Enable();
+    ASSERT_TRUE(InputSystem::StartReplay(path));
+    // Live devices are ignored while the replay drives the run.
+    ScriptedDevice keys("Keyboard");
+    keys.At(2, "escape", 1);
+    std::vector<std::string> replayed = RunFrames(controls, frames);
+    EXPECT_TRUE(InputSystem::ReplayFinished());
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_THAT(recorded[3], HasSubstr("[CharacterControls/Jump performed 1]"));
+    EXPECT_THAT(recorded[14], HasSubstr("[Menu/HeroChange performed -1]"));
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_THAT(text.str(), HasSubstr("\n0 <Keyboard>/d 1\n"));
+    EXPECT_THAT(text.str(), HasSubstr("\nend 20\n"));
+    std::remove(path.c_str());
+}
+
+TEST_F(ReplayTest, HandWrittenReplayDrivesTheActions) {
+    auto replay = fl::InputReplay::Parse(
+        "frostleaf-replay 1\n"
+        "# walk right, jump on frame 2\n"
+        "0 <Keyboard>/d 1\n"
+        "2 <Keyboard>/space 1\n"
+        "4 <Keyboard>/space 0\n"
+        "4 <Gamepad>/leftStick -1 0\n",  // as strong as the held key, which keeps the lead
+        "walk.replay");
+    std::string path = TempPath("input_hand_written.replay");
+    ASSERT_TRUE(replay.Save(path));
+    frost::NewControls controls;
+    auto cc = controls.CharacterControls();
+    cc.Enable();
+    ActionLog log;
+    log.Watch(cc.Jump(), true);
+    ASSERT_TRUE(InputSystem::StartReplay(path));
+    std::vector<std::string> moves;
+    for (int f = 0; f < 5; ++f) {
+        InputSystem::Update();
+        Vec2 m = cc.Move()->ReadValue<Vec2>();
+        moves.push_back(Num(m.x) + "," + Num(m.y));
+    }
+    EXPECT_EQ(moves, (std::vector<std::string>{"1,0", "1,0", "1,0", "1,0", "1,0"}));
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"CharacterControls/Jump performed 1",
+                                                    "CharacterControls/Jump performed 0"}));
+    std::remove(path.c_str());
+}
+
+// The path the game takes: --record and --replay in the launch options, frames run by the world.
+TEST_F(ReplayTest, LaunchOptionsRecordAndReplayTheFrameLoop) {
+    std::string path = TempPath("input_launch_options.replay");
+    auto run = [&](fl::LaunchOptions options, bool scripted) {
+        fl::World world;
+        fl::EngineModules::InstallAll(world, options);
+        frost::NewControls controls;
+        controls.CharacterControls().Enable();
+        ActionLog log;
+        log.WatchAll(controls);
+        std::unique_ptr<ScriptedDevice> keys;
+        if (scripted) {
+            keys = std::make_unique<ScriptedDevice>("Keyboard");
+            keys->At(1, "a", 1);
+            keys->At(2, "space", 1);
+            keys->At(4, "space", 0);
+            keys->At(5, "a", 0);
+        }
+        std::vector<std::string> frames;
+        for (int f = 0; f < 7; ++f) {
+            world.Frame(options.fixedDt);
+            std::string line;
+            for (auto& l : log.Take()) line += "[" + l + "]";
+            frames.push_back(line);
+        }
+        fl::EngineModules::ShutdownAll();
+        return frames;
+    };
+    fl::LaunchOptions options;
+    options.headless = true;
+    options.record = path;
+    std::vector<std::string> recorded = run(options, true);
+    EXPECT_EQ(recorded[1], "[CharacterControls/Move started (-1,0)][CharacterControls/Move performed (-1,0)]");
+    InputSystem::Reset();
+    options.record.clear();
+    options.replay = path;
+    EXPECT_EQ(run(options, false), recorded);
+    std::remove(path.c_str());
+}
+
+TEST(ReplayFile, BadLinesNameTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "bad.replay: empty replay file"},
+        {"0 <Keyboard>/d 1\n", "bad.replay:1: expected the header"},
+        {"frostleaf-replay 1\nx <Keyboard>/d 1\n", "bad.replay:2: frame \"x\""},
+        {"frostleaf-replay 1\n5 <Keyboard>/d 1\n3 <Keyboard>/d 0\n", "bad.replay:3: frame 3 comes after frame 5"},
+        {"frostleaf-replay 1\n0 <Keyboard>/dee 1\n", "bad.replay:2: unknown control \"dee\""},
+        {"frostleaf-replay 1\n0 <Joystick>/x 1\n", "bad.replay:2: unknown device layout"},
+        {"frostleaf-replay 1\n0 <Keyboard>/ctrl 1\n", "bad.replay:2: \"<Keyboard>/ctrl\" is read from other controls"},
+        {"frostleaf-replay 1\n0 <Gamepad>/leftStick 1\n", "bad.replay:2: \"<Gamepad>/leftStick\" takes two values"},
+        {"frostleaf-replay 1\n0 <Keyboard>/d one\n", "bad.replay:2: value of \"<Keyboard>/d\" is not a number"},
+        {"frostleaf-replay 1\nend\n", "bad.replay:2: expected \"end FRAMES\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            fl::InputReplay::Parse(c.text, "bad.replay");
+            ADD_FAILURE() << "parsed";
+        } catch (const fl::LoadError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+TEST_F(ReplayTest, MissingReplayFileIsReportedAndNothingIsPlayed) {
+    fl::LogCapture capture;
+    EXPECT_FALSE(InputSystem::StartReplay(TempPath("no_such.replay")));
+    EXPECT_FALSE(InputSystem::Replaying());
+    EXPECT_TRUE(capture.ContainsSubstring("no_such.replay"));
+}
+
+}  // namespace
