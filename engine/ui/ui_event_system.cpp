@@ -1,0 +1,340 @@
+#include "engine/ui/ui_event_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/app_events.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/time.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_panel.h"
+#include "engine/ui/ui_rect.h"
+
+namespace fl {
+
+namespace {
+
+ModuleRegistration registration("ui", 60, [](World& world, const LaunchOptions& options) {
+    world.AddSystem<UIEventSystem>(world, options.device == "handheld");
+});
+
+constexpr int kScreenW = static_cast<int>(UIRect::kScreenWidth);
+constexpr int kScreenH = static_cast<int>(UIRect::kScreenHeight);
+
+// The stronger axis of a stick past the threshold, as a unit step; zero inside it.
+Vec2 StickStep(Vec2 v, float threshold) {
+    if (std::max(std::fabs(v.x), std::fabs(v.y)) < threshold) return {};
+    if (std::fabs(v.x) >= std::fabs(v.y)) return {Sign(v.x), 0};
+    return {0, Sign(v.y)};
+}
+
+float AxisValue(Sint16 raw) { return std::max(-1.0f, raw / 32767.0f); }
+
+}  // namespace
+
+UIEventSystem::UIEventSystem(World& w, bool touch) : world(w), touchScreen(touch) {
+    AppEvents::OnEvent.Add(this, [this](const SDL_Event& e) { Queue(e); });
+    RenderSystem::OnDrawOverlay.Add(this, [this](RenderContext& ctx) {
+        // The overlay event is shared by every world: draw only into our own screen.
+        RenderSystem* rs = RenderSystem::Of(&world);
+        if (rs && rs->SdlRenderer() == ctx.Renderer()) Draw(ctx);
+    });
+}
+
+UIEventSystem::~UIEventSystem() {
+    AppEvents::OnEvent.Remove(this);
+    RenderSystem::OnDrawOverlay.Remove(this);
+}
+
+UIEventSystem* UIEventSystem::Of(const World* w) { return w ? w->GetSystem<UIEventSystem>() : nullptr; }
+
+// ---- focus -----------------------------------------------------------------------------
+
+Button* UIEventSystem::Selected() const {
+    Entity* e = selectedEntity.Get();
+    if (!e || e->IsDestroyed() || !selected) return nullptr;
+    for (Button* b : e->GetComponents<Button>())
+        if (b == selected) return b;
+    return nullptr;  // the component itself went away
+}
+
+void UIEventSystem::SetSelected(Button* button) {
+    if (button == Selected()) return;
+    selected = button;
+    selectedEntity = button ? button->GetEntity() : nullptr;
+    if (button) button->NotifySelected();
+}
+
+std::vector<Button*> UIEventSystem::NavigationCandidates() const {
+    std::vector<Button*> out;
+    UIPanel* modal = UIPanel::TopModal(world);
+    for (Button* b : Canvas::Buttons(world)) {
+        if (!b->IsUsable()) continue;
+        if (modal && b->GetEntity() != modal->GetEntity() && !b->GetEntity()->IsDescendantOf(modal->GetEntity())) continue;
+        out.push_back(b);
+    }
+    return out;
+}
+
+Button* UIEventSystem::FindNeighbour(const Button& from, Vec2 direction) const {
+    Vec2 d = direction.Normalized();
+    if (d.x == 0.0f && d.y == 0.0f) return nullptr;
+    Box r = UIRect::RectOf(from.GetEntity());
+    // From the edge facing the direction, so overlapping neighbours behind do not count.
+    Vec2 origin{r.center.x + d.x * r.half.x, r.center.y + d.y * r.half.y};
+    Button* best = nullptr;
+    float bestScore = 0.0f;
+    for (Button* b : NavigationCandidates()) {
+        if (b == &from) continue;
+        Vec2 v = UIRect::RectOf(b->GetEntity()).center - origin;
+        float along = d.Dot(v);
+        if (along <= 0.0f) continue;
+        // Close and in line beats far or off to the side.
+        float score = along / v.Dot(v);
+        if (score > bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    return best;
+}
+
+Button* UIEventSystem::Navigate(Vec2 direction) {
+    Button* current = Selected();
+    Button* next = nullptr;
+    if (current && current->IsActiveAndEnabled()) {
+        next = FindNeighbour(*current, direction);
+    } else {
+        Vec2 bestAt;
+        for (Button* b : NavigationCandidates()) {
+            Vec2 c = UIRect::RectOf(b->GetEntity()).center;
+            if (!next || c.y < bestAt.y || (c.y == bestAt.y && c.x < bestAt.x)) {
+                next = b;
+                bestAt = c;
+            }
+        }
+    }
+    if (next) SetSelected(next);
+    return next;
+}
+
+bool UIEventSystem::Submit() {
+    Button* b = Selected();
+    return b && b->Click();
+}
+
+Button* UIEventSystem::ButtonAt(Vec2 p) const { return Canvas::ButtonAt(world, p); }
+
+// ---- pointer mapping --------------------------------------------------------------------
+
+Vec2 UIEventSystem::WindowToScreen(Vec2 pixel, int ow, int oh) {
+    if (ow <= 0 || oh <= 0) return pixel;
+    int scale = std::min(ow / kScreenW, oh / kScreenH);
+    float x, y, w, h;
+    if (scale >= 1) {
+        w = static_cast<float>(kScreenW * scale);
+        h = static_cast<float>(kScreenH * scale);
+        x = static_cast<float>((ow - kScreenW * scale) / 2);
+        y = static_cast<float>((oh - kScreenH * scale) / 2);
+    } else {
+        float f = std::min(ow / float(kScreenW), oh / float(kScreenH));
+        int iw = static_cast<int>(kScreenW * f), ih = static_cast<int>(kScreenH * f);
+        w = static_cast<float>(iw);
+        h = static_cast<float>(ih);
+        x = static_cast<float>((ow - iw) / 2);
+        y = static_cast<float>((oh - ih) / 2);
+    }
+    return {(pixel.x - x) * kScreenW / w, (pixel.y - y) * kScreenH / h};
+}
+
+Vec2 UIEventSystem::ToScreen(int x, int y, Uint32 windowId) const {
+    Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    RenderSystem* rs = RenderSystem::Of(&world);
+    SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
+    if (!window && rs) window = rs->Window();
+    if (!window) return p;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return p;
+    // The letterbox is laid out in renderer output pixels, which differ from window
+    // points on high-density displays.
+    int ow = ww, oh = wh;
+    if (rs && rs->Window() == window && rs->SdlRenderer()) SDL_GetRendererOutputSize(rs->SdlRenderer(), &ow, &oh);
+    return WindowToScreen({p.x * ow / ww, p.y * oh / wh}, ow, oh);
+}
+
+// ---- input ------------------------------------------------------------------------------
+
+void UIEventSystem::Input() {
+    // Handlers may open menus that raise more events; take this frame's batch first.
+    std::vector<SDL_Event> batch;
+    batch.swap(queue);
+    for (const SDL_Event& e : batch) Handle(e);
+    if ((padDirection.x != 0.0f || padDirection.y != 0.0f) && Time::RealTime() >= nextRepeat) {
+        Navigate(padDirection);
+        nextRepeat = Time::RealTime() + kRepeatInterval;
+    }
+}
+
+void UIEventSystem::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            switch (e.key.keysym.sym) {
+                case SDLK_UP: Navigate({0, -1}); break;
+                case SDLK_DOWN: Navigate({0, 1}); break;
+                case SDLK_LEFT: Navigate({-1, 0}); break;
+                case SDLK_RIGHT: Navigate({1, 0}); break;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                case SDLK_SPACE:
+                    if (!e.key.repeat) SubmitDown(PRESSSOURCE::KEY);
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_KEYUP:
+            switch (e.key.keysym.sym) {
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                case SDLK_SPACE: SubmitUp(PRESSSOURCE::KEY); break;
+                default: break;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            Vec2 step;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: step = {0, -1}; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: step = {0, 1}; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: step = {-1, 0}; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: step = {1, 0}; break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    if (down) SubmitDown(PRESSSOURCE::PAD);
+                    else SubmitUp(PRESSSOURCE::PAD);
+                    break;
+                default: break;
+            }
+            if (step.x == 0.0f && step.y == 0.0f) break;
+            auto held = std::find(dpadHeld.begin(), dpadHeld.end(), step);
+            if (held != dpadHeld.end()) dpadHeld.erase(held);
+            if (down) dpadHeld.push_back(step);
+            SetPadDirection(down ? step : Vec2{});
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick.x = AxisValue(e.caxis.value);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick.y = AxisValue(e.caxis.value);  // SDL: + is down
+            else break;
+            SetPadDirection(StickStep(stick, kStickThreshold));
+            break;
+        case SDL_MOUSEMOTION: {
+            // The first report after the pointer enters only places it: a mouse resting
+            // where a window opens must not take the focus from the menu's first button.
+            bool placed = pointerPlaced;
+            pointerPlaced = true;
+            if (placed) PointerMoved(ToScreen(e.motion.x, e.motion.y, e.motion.windowID));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) pointerPlaced = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) PointerDown(ToScreen(e.button.x, e.button.y, e.button.windowID));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) PointerUp(ToScreen(e.button.x, e.button.y, e.button.windowID));
+            break;
+        default: break;
+    }
+}
+
+void UIEventSystem::SetPadDirection(Vec2 direction) {
+    // A released d-pad button hands over to whatever is still held.
+    if (direction.x == 0.0f && direction.y == 0.0f) {
+        direction = dpadHeld.empty() ? StickStep(stick, kStickThreshold) : dpadHeld.back();
+    }
+    if (direction == padDirection) return;
+    padDirection = direction;
+    if (direction.x == 0.0f && direction.y == 0.0f) return;
+    Navigate(direction);
+    nextRepeat = Time::RealTime() + kRepeatDelay;
+}
+
+void UIEventSystem::PointerMoved(Vec2 p) {
+    if (touchScreen) return;  // a finger does not hover
+    Button* b = ButtonAt(p);
+    if (b && b->IsUsable()) SetSelected(b);
+}
+
+void UIEventSystem::PointerDown(Vec2 p) {
+    Button* b = ButtonAt(p);
+    if (!b || !b->IsUsable()) return;
+    SetSelected(b);
+    ReleasePressed();
+    pressed = b;
+    pressedEntity = b->GetEntity();
+    pressSource = PRESSSOURCE::POINTER;
+    b->SetPressed(true);
+}
+
+void UIEventSystem::PointerUp(Vec2 p) {
+    if (pressSource != PRESSSOURCE::POINTER) return;
+    Button* was = Pressed();
+    ReleasePressed();
+    // A click is press and release on the same button; sliding off cancels it.
+    if (was && ButtonAt(p) == was) was->Click();
+}
+
+void UIEventSystem::SubmitDown(PRESSSOURCE source) {
+    Button* b = Selected();
+    if (!b || !b->IsUsable()) return;
+    ReleasePressed();
+    pressed = b;
+    pressedEntity = b->GetEntity();
+    pressSource = source;
+    b->SetPressed(true);
+    b->Click();
+}
+
+void UIEventSystem::SubmitUp(PRESSSOURCE source) {
+    if (pressSource == source) ReleasePressed();
+}
+
+Button* UIEventSystem::Pressed() const {
+    Entity* e = pressedEntity.Get();
+    if (!e || e->IsDestroyed() || !pressed) return nullptr;
+    for (Button* b : e->GetComponents<Button>())
+        if (b == pressed) return b;
+    return nullptr;
+}
+
+void UIEventSystem::ReleasePressed() {
+    if (Button* b = Pressed()) b->SetPressed(false);
+    pressed = nullptr;
+    pressedEntity = nullptr;
+    pressSource = PRESSSOURCE::NONE;
+}
+
+void UIEventSystem::EntityDestroyed(Entity* e) {
+    if (selectedEntity.Get() == e) {
+        selected = nullptr;
+        selectedEntity = nullptr;
+    }
+    if (pressedEntity.Get() == e) {
+        pressed = nullptr;
+        pressedEntity = nullptr;
+        pressSource = PRESSSOURCE::NONE;
+    }
+}
+
+// ---- drawing ----------------------------------------------------------------------------
+
+void UIEventSystem::Draw(RenderContext& ctx) {
+    for (Button* b : Canvas::Buttons(world)) b->ApplyLook();
+    Canvas::DrawAll(world, ctx);
+}
+
+}  // namespace fl

@@ -1,0 +1,38 @@
+// Level selection: the desktop and handheld variants share the chosen hero, which the
+// level's spawner reads and writes.
+#pragma once
+
+#include <memory>
+
+#include "game/menus/menu.h"
+#include "game/progress/level.h"
+
+namespace frost {
+
+class LevelsMenu : public Menu {
+    FL_COMPONENT(LevelsMenu)
+public:
+    int CurrentHero() const { return currentHero; }
+    void SetCurrentHero(int v) { currentHero = v; }
+
+protected:
+    int currentHero = 0;
+};
+
+// The handheld variant: the current pack's levels and the chosen level's index.
+class LevelsMenuMobile : public LevelsMenu {
+    FL_COMPONENT(LevelsMenuMobile)
+public:
+    LevelsMobile* Levels() const { return levels.get(); }
+    void SetLevels(std::shared_ptr<LevelsMobile> v) { levels = std::move(v); }
+    int CurrentLevel() const { return currentLevel; }
+    void SetCurrentLevel(int v) { currentLevel = v; }
+    // The chosen level's record, or null when there is none.
+    LevelMobile* CurrentLevelRecord() const;
+
+private:
+    std::shared_ptr<LevelsMobile> levels;
+    int currentLevel = 0;
+};
+
+}  // namespace frost

@@ -1,0 +1,80 @@
+#include "game/run/player_finish.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/dressing/color_fader.h"
+#include "game/dressing/ligh_fader.h"
+#include "game/menus/levels_menu.h"
+#include "game/run/coin_item.h"
+#include "game/units/unit_sfx.h"
+
+namespace frost {
+
+fl::Event<> PlayerFinish::OnPlayerFinish;
+
+FL_DESCRIBE(PlayerFinish) {
+    type.Field("CollisionLayer", &PlayerFinish::CollisionLayer)
+        .Field("finishSFX", &PlayerFinish::finishSFX)
+        .Field("finishVFX", &PlayerFinish::finishVFX)
+        .Field("spawnPoint", &PlayerFinish::spawnPoint)
+        .Field("fadeSpeed", &PlayerFinish::fadeSpeed)
+        .Op("OnCoinCollected", &PlayerFinish::OnCoinCollected);
+}
+
+void PlayerFinish::OnStart() {
+    CoinItem::OnCollectCoin.Add(this, &PlayerFinish::OnCoinCollected);
+    lm = GetWorld()->FindObjectOfType<LevelsMenuMobile>(true);
+    if (lm) {
+        // Handheld: coins are currency, so the finish opens at once with every lamp lit.
+        CoinItem::OnCollectCoin.Remove(this, &PlayerFinish::OnCoinCollected);
+        for (int i = 0; i < 3; ++i) OnCoinCollected();
+    }
+}
+
+void PlayerFinish::OnDisable() { CoinItem::OnCollectCoin.Remove(this, &PlayerFinish::OnCoinCollected); }
+
+void PlayerFinish::OnCoinCollected() {
+    // A level with more coins than lamps just has nothing more to light.
+    if (auto* lights = GetEntity()->GetComponent<LighFader>())
+        if (coinsCollected < static_cast<int>(lights->lightsList.size())) lights->FadeLight(coinsCollected);
+    if (auto* colors = GetEntity()->GetComponent<ColorFader>())
+        if (coinsCollected < static_cast<int>(colors->lightsList.size())) colors->FadeColor(coinsCollected);
+    ++coinsCollected;
+    if (coinsCollected >= 3)
+        if (auto* gate = GetEntity()->GetComponent<fl::BoxCollider>()) gate->SetEnabled(true);
+}
+
+void PlayerFinish::OnTriggerEnter(fl::Collider& other) {
+    fl::Entity* who = other.GetEntity();
+    if (!CollisionLayer.Contains(who->Layer())) return;
+    player = who;
+    if (auto* sfx = GetEntity()->GetComponent<UnitSFX>()) sfx->PlaySFX(finishSFX, true);
+    if (finishVFX) {
+        fl::Vec3 at = spawnPoint ? spawnPoint->Position() : GetEntity()->Position();
+        GetWorld()->Instantiate(*finishVFX, at, {});
+    }
+    StartRoutine(SetAlpha(player));
+}
+
+fl::Routine PlayerFinish::SetAlpha(fl::EntityRef who) {
+    co_await fl::WaitSeconds(0.1f);
+    float alpha = 1.0f;
+    const float target = 0.0f;
+    auto renderer = [&]() -> fl::SpriteRenderer* {
+        fl::Entity* e = who.Get();
+        return e && !e->IsDestroyed() ? e->GetComponentInChildren<fl::SpriteRenderer>(true) : nullptr;
+    };
+    while (std::fabs(alpha - target) >= 0.01f && renderer()) {
+        float t = fl::Clamp01(fl::Time::DeltaTime() * fadeSpeed);
+        alpha = fl::Lerp(alpha, target, t);
+        renderer()->SetColor({1, 1, 1, alpha});
+        co_await fl::NextPhysicsStep();
+    }
+    OnPlayerFinish.Raise();
+}
+
+}  // namespace frost

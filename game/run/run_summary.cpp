@@ -1,0 +1,63 @@
+// What a headless run reports about the level: how often each level-run event was
+// raised, and where the hero ended up.
+#include <map>
+#include <string>
+
+#include "engine/core/engine_modules.h"
+#include "engine/core/world.h"
+#include "game/combat/player_dead.h"
+#include "game/menus/game_menu_pc.h"
+#include "game/run/coin_item.h"
+#include "game/run/fruit_item.h"
+#include "game/run/player_finish.h"
+#include "game/run/player_spawner.h"
+#include "game/units/unit_state.h"
+
+namespace frost {
+namespace {
+
+std::map<std::string, int>& Counts() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
+
+// Subscribed once for the process; the counts start again with each run.
+void Subscribe() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    static int key = 0;
+    PlayerSpawner::OnPlayerSpawn.Add(&key, [](fl::Entity*) { ++Counts()["OnPlayerSpawn"]; });
+    PlayerSpawner::OnPlayerChange.Add(&key, [](fl::Entity*) { ++Counts()["OnPlayerChange"]; });
+    CoinItem::OnCollectCoin.Add(&key, []() { ++Counts()["OnCollectCoin"]; });
+    FruitItem::OnCollectFruit.Add(&key, []() { ++Counts()["OnCollectFruit"]; });
+    PlayerFinish::OnPlayerFinish.Add(&key, []() { ++Counts()["OnPlayerFinish"]; });
+    PlayerDead::OnPlayerDead.Add(&key, []() { ++Counts()["OnPlayerDead"]; });
+}
+
+const fl::ModuleRegistration registration("run", 90, [](fl::World&, const fl::LaunchOptions&) {
+    Subscribe();
+    Counts().clear();
+});
+
+const bool summary = [] {
+    fl::EngineModules::AddSummary("run", [](fl::World& world, fl::Json& out) {
+        fl::Json events = fl::Json::object();
+        for (const char* name : {"OnPlayerSpawn", "OnPlayerChange", "OnCollectCoin", "OnCollectFruit", "OnPlayerFinish",
+                                 "OnPlayerDead"})
+            events[name] = Counts()[name];
+        out["events"] = events;
+        if (fl::Entity* hero = world.FindWithTag("Player")) {
+            fl::Json h = fl::Json::object();
+            fl::Vec3 p = hero->Position();
+            h["name"] = hero->Name();
+            h["position"] = {p.x, p.y};
+            if (auto* state = hero->GetComponent<UnitState>()) h["state"] = fl::EnumToString(state->CurrentState());
+            out["hero"] = h;
+        }
+    });
+    return true;
+}();
+
+}  // namespace
+}  // namespace frost

@@ -1,0 +1,34 @@
+// MoveSurfaceSettings: footstep and landing effects of one ground material, authored in
+// the table of UnitMovement.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.h"
+#include "engine/core/template.h"
+#include "game/shared/shared_types.h"
+
+namespace frost {
+
+struct MoveSurfaceSettings {
+    FL_RECORD(MoveSurfaceSettings)
+
+    MATERIALS surfaceTag = MATERIALS::stone;
+    std::string stepSFX;
+    std::string landSFX;
+    std::shared_ptr<fl::Template> landVFX;
+};
+
+// The first entry whose material name is `material`, else entry 0; null for an empty table.
+// Ground entities carry their material as their tag, so the match is by name.
+template <class Entry>
+const Entry* FindSurfaceEntry(const std::vector<Entry>& table, const std::string& material) {
+    if (table.empty()) return nullptr;
+    for (const Entry& e : table)
+        if (material == MaterialName(e.surfaceTag)) return &e;
+    return &table.front();
+}
+
+}  // namespace frost

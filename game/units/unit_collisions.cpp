@@ -1,0 +1,167 @@
+#include "game/units/unit_collisions.h"
+
+#include <cmath>
+
+#include "engine/core/entity.h"
+#include "engine/physics/box_collider.h"
+#include "game/units/unit_main.h"
+#include "game/units/unit_movement.h"
+#include "game/units/unit_state.h"
+
+namespace frost {
+
+using fl::Vec2;
+
+FL_DESCRIBE(UnitCollisions) {
+    type.Field("CollisionLayer", &UnitCollisions::CollisionLayer)
+        .Field("PlatformLayer", &UnitCollisions::PlatformLayer)
+        .Field("StairsLayer", &UnitCollisions::StairsLayer)
+        .Field("BlockLayer", &UnitCollisions::BlockLayer)
+        .Field("slopeLimit", &UnitCollisions::slopeLimit)
+        .Field("bounce", &UnitCollisions::bounce);
+}
+
+namespace {
+const Vec2 kDown{0, -1};
+}
+
+void UnitCollisions::OnStart() {
+    if (!uMain) uMain = GetEntity()->GetComponent<UnitMain>();
+}
+
+fl::PhysicsWorld* UnitCollisions::Physics() const { return fl::PhysicsWorld::Of(GetWorld()); }
+
+bool UnitCollisions::Measure(Frame& f, bool needsFacing) {
+    if (!uMain) uMain = GetEntity()->GetComponent<UnitMain>();
+    if (!uMain || !uMain->bc || !Physics()) return false;
+    if (needsFacing && !uMain->uMovement) return false;
+    fl::Box bounds = uMain->bc->Bounds();
+    f.c = bounds.center;
+    f.w = bounds.half.x * 2;
+    f.h = bounds.half.y * 2;
+    f.r = uMain->bc->EdgeRadius();
+    f.d = needsFacing ? static_cast<float>(static_cast<int>(uMain->uMovement->CurrentDirection())) : 1.0f;
+    return true;
+}
+
+// The height a slope at the limit gains over the distance `bounce`.
+float UnitCollisions::Rise() const { return bounce / std::tan((90.0f - slopeLimit) * fl::kDegToRad); }
+
+bool UnitCollisions::BoxHits(Vec2 center, Vec2 size, fl::LayerMask mask) {
+    // A strip squeezed to nothing (a unit lower than the slope rise) holds no wall.
+    if (size.x <= 0 || size.y <= 0) return false;
+    return static_cast<bool>(Physics()->BoxCast(center, size, 0, kDown, 0, mask));
+}
+
+bool UnitCollisions::IsGrounded() {
+    Frame f;
+    if (!Measure(f, true)) return false;
+    direction = static_cast<int>(f.d);
+
+    const fl::LayerMask ground = CollisionLayer | PlatformLayer;
+    const float footY = f.c.y - (f.h / 2 + f.r);
+    // Front foot first, then the back foot; both at the bottom corners of the collider.
+    for (float side : {1.0f, -1.0f}) {
+        Vec2 origin{f.c.x + side * direction * f.w / 2, footY};
+        for (const fl::RaycastHit& hit : Physics()->RaycastAll(origin, kDown, bounce / 2, ground)) {
+            platform = hit.entity;
+            if (IsPlatformOverlap()) continue;  // inside it, passing up through
+            if (uMain->uState) {
+                uMain->uState->SetOnPlatform(PlatformLayer.Contains(platform->Layer()));
+                uMain->uState->SetSurfaceMaterial(platform->Tag());
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UnitCollisions::IsPlatformOverlap() {
+    Frame f;
+    if (direction == 0 || !Measure(f, false)) return false;
+    // Along the lower edge of the collider proper, from the front across its full width.
+    Vec2 origin{f.c.x + direction * (f.w / 2 + f.r), f.c.y - f.h / 2};
+    fl::RaycastHit hit = Physics()->Raycast(origin, Vec2{static_cast<float>(-direction), 0}, f.W(), PlatformLayer);
+    return hit && hit.entity == platform;
+}
+
+bool UnitCollisions::IsTouchingPlatform(fl::Entity* p) {
+    Frame f;
+    if (!Measure(f, false)) return false;
+    const float length = f.h / 2 + f.r + bounce;
+    for (float side : {1.0f, -1.0f}) {
+        Vec2 origin{f.c.x + side * (f.w / 2 + f.r), f.c.y};
+        for (const fl::RaycastHit& hit : Physics()->RaycastAll(origin, kDown, length, PlatformLayer))
+            if (hit.entity == p) return true;
+    }
+    return false;
+}
+
+bool UnitCollisions::WallInFrontX() {
+    Frame f;
+    if (!Measure(f, true)) return false;
+    float rise = Rise();
+    return BoxHits({f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise}, CollisionLayer);
+}
+
+bool UnitCollisions::BlockInFrontX() {
+    Frame f;
+    if (!Measure(f, true)) return false;
+    float rise = Rise();
+    return BoxHits({f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise}, BlockLayer);
+}
+
+bool UnitCollisions::WallInBackX() {
+    Frame f;
+    if (!Measure(f, true)) return false;
+    float rise = Rise();
+    return BoxHits({f.c.x - f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise / 2}, CollisionLayer);
+}
+
+bool UnitCollisions::CliffInFrontX() {
+    Frame f;
+    if (!Measure(f, true)) return true;
+    Vec2 origin{f.c.x + f.d * (f.w + f.r + bounce / 2), f.c.y - f.h / 2};
+    return !Physics()->Raycast(origin, kDown, 0.5f, CollisionLayer | PlatformLayer);
+}
+
+bool UnitCollisions::PlatformInBackX() {
+    Frame f;
+    if (!Measure(f, true)) return false;
+    return BoxHits({f.c.x - f.d * (f.W() / 2 + bounce / 2), f.c.y + f.H() / 2}, {2 * bounce, 8 * bounce},
+                   PlatformLayer | CollisionLayer);
+}
+
+fl::RaycastHit UnitCollisions::StairOnTop() {
+    Frame f;
+    if (!Measure(f, false) || f.w <= 0) return {};
+    return Physics()->BoxCast({f.c.x, f.c.y + f.H() / 2}, {f.w, 2 * bounce}, 0, kDown, 0, StairsLayer);
+}
+
+fl::RaycastHit UnitCollisions::WallOnTop() {
+    Frame f;
+    if (!Measure(f, false) || f.w <= 0) return {};
+    return Physics()->BoxCast({f.c.x, f.c.y + f.H() / 2}, {f.w, 2 * bounce}, 0, kDown, 0, CollisionLayer);
+}
+
+bool UnitCollisions::WallForSlideInFront() {
+    Frame f;
+    if (!Measure(f, true)) return false;
+    const float x = f.c.x + f.d * (f.W() / 2 + bounce / 2);
+    const Vec2 size{2 * bounce, 2 * bounce};
+    if (!BoxHits({x, f.c.y + f.H() / 2}, size, CollisionLayer)) return false;
+    return BoxHits({x, f.c.y - f.H() / 2}, size, CollisionLayer);
+}
+
+bool UnitCollisions::IsWallBetweenTarget(fl::Entity* target) {
+    if (!target || !Physics()) return false;
+    Vec2 from = GetEntity()->Position().xy();
+    Vec2 to = target->Position().xy();
+    float distance = (to - from).Length();
+    if (distance <= 0) return false;  // nothing fits between two things at one spot
+    for (const fl::RaycastHit& hit : Physics()->RaycastAll(from, to - from, distance, CollisionLayer))
+        if (hit.entity != target) return true;
+    return false;
+}
+
+}  // namespace frost

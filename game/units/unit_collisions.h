@@ -1,0 +1,73 @@
+// UnitCollisions: the questions movement, jumping and tactics ask about the space around
+// a unit (ground, platforms, walls, blocks, cliffs). Every answer is a fresh physics query
+// sized from the unit's box collider, so probes follow size changes at once.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+#include "engine/physics/physics_world.h"
+
+namespace frost {
+
+class UnitMain;
+
+class UnitCollisions : public fl::Component {
+    FL_COMPONENT(UnitCollisions)
+
+public:
+    // Ground under the feet; records the ground entity, its material and platform flag.
+    bool IsGrounded();
+    // The unit's body is inside the stored platform (passing up through it).
+    bool IsPlatformOverlap();
+    bool IsTouchingPlatform(fl::Entity* p);
+    bool IsTouchingNewPlatform(fl::Entity* p) const { return p != platform; }
+    bool WallInFrontX();
+    bool BlockInFrontX();
+    bool WallInBackX();
+    // True when there is no ground just ahead.
+    bool CliffInFrontX();
+    bool PlatformInBackX();
+    fl::RaycastHit StairOnTop();
+    fl::RaycastHit WallOnTop();
+    bool WallForSlideInFront();
+    bool IsWallBetweenTarget(fl::Entity* target);
+
+    fl::Entity* Platform() const { return platform; }
+    void SetPlatform(fl::Entity* p) { platform = p; }
+    int Direction() const { return direction; }
+
+    UnitMain* uMain = nullptr;
+    fl::LayerMask CollisionLayer;
+    fl::LayerMask PlatformLayer;
+    fl::LayerMask StairsLayer;
+    fl::LayerMask BlockLayer;
+    float slopeLimit = 60;  // degrees: steepest slope still walked on
+    float bounce = 0.3f;    // world units: depth and width of the probes
+
+protected:
+    void OnStart() override;
+
+private:
+    // The collider's world bounds and the facing, as the probes measure them.
+    struct Frame {
+        fl::Vec2 c;  // centre of the bounds
+        float w = 0, h = 0, r = 0;
+        float d = 1;  // facing, +1 right / -1 left
+        float W() const { return w + 2 * r; }
+        float H() const { return h + 2 * r; }
+    };
+    // False when the unit lacks its hub, collider, physics or (if needed) its movement:
+    // a template error reported at creation, so the probe then finds nothing.
+    bool Measure(Frame& f, bool needsFacing);
+    float Rise() const;
+    bool AcceptGroundHits(const std::vector<fl::RaycastHit>& hits);
+    bool BoxHits(fl::Vec2 center, fl::Vec2 size, fl::LayerMask mask);
+    fl::PhysicsWorld* Physics() const;
+
+    fl::Entity* platform = nullptr;
+    int direction = 0;
+};
+
+}  // namespace frost

@@ -1,0 +1,234 @@
+// Levels from Tiled maps: what a map turns into, and how a broken one is reported.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/tilemap/level_properties.h"
+#include "engine/tilemap/tiled_map_loader.h"
+#include "engine/tilemap/tilemap.h"
+#include "engine/tilemap/tilemap_collider.h"
+
+// A component with authored fields, to see overrides land before creation.
+class TiledProbe : public fl::Component {
+    FL_COMPONENT(TiledProbe)
+public:
+    float speed = 0;
+    std::string label;
+    fl::Entity* target = nullptr;
+    float speedAtCreate = -1;
+
+protected:
+    void OnCreate() override { speedAtCreate = speed; }
+};
+
+FL_DESCRIBE(TiledProbe) {
+    type.Field("speed", &TiledProbe::speed).Field("label", &TiledProbe::label).Field("target", &TiledProbe::target);
+}
+
+namespace {
+
+const std::string kContent = std::string(FROSTLEAF_TEST_FIXTURES) + "/tilemap/content";
+const std::string kFixture = kContent + "/scenes/Fixture.tmj";
+
+class TiledMapLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousRoot = fl::Assets::ContentRoot();
+        fl::Assets::SetContentRoot(kContent);
+        fl::Assets::ClearCache();
+    }
+    void TearDown() override {
+        fl::Assets::SetContentRoot(previousRoot);
+        fl::Assets::ClearCache();
+    }
+
+    // The fixture with `edit` applied, written next to the fixture's tileset paths.
+    std::string Broken(const std::string& name, const std::function<void(fl::Json&)>& edit) {
+        fl::Json j = fl::Assets::ReadJsonFile(kFixture);
+        edit(j);
+        std::string dir = std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/scenes";
+        std::filesystem::create_directories(dir);
+        std::filesystem::copy(kContent + "/tilesets", std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/tilesets",
+                              std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+        std::string path = dir + "/" + name + ".tmj";
+        std::ofstream(path) << j.dump(1);
+        return path;
+    }
+
+    std::string previousRoot;
+    fl::World world;
+    fl::PhysicsWorld* physics = world.AddSystem<fl::PhysicsWorld>(world, fl::PhysicsSettings{});
+};
+
+TEST_F(TiledMapLoaderTest, FixtureMapBecomesTheExpectedEntities) {
+    fl::Entity* root = fl::TiledMapLoader::Load(world, kFixture, "Fixture");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Fixture");
+
+    auto* level = fl::LevelProperties::Of(&world);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetString("tileLibrary"), "SWAMP");
+    EXPECT_EQ(level->GetInt("coins"), 3);
+
+    // Tile layer: name, tag, layer, fields, colour, and cells with their flips and tilesets.
+    fl::Entity* ground = root->FindChild("Ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->Tag(), "dirt");
+    EXPECT_EQ(ground->Layer(), 6);
+    auto* map = ground->GetComponent<fl::Tilemap>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->SortingOrder(), 7);
+    EXPECT_NEAR(map->GetColor().g, 0x80 / 255.0f, 1e-4f);
+    EXPECT_NEAR(map->GetColor().a, 0.5f, 1e-4f);
+    EXPECT_EQ(map->TileCount(), 4);
+    ASSERT_TRUE(map->GetTile({1, 1}));
+    EXPECT_EQ(map->GetTile({1, 1})->name, "inline/1");
+    EXPECT_EQ(map->GetTile({1, 1})->sprite, "ground_half");
+    EXPECT_EQ(map->GetCell({1, 1})->flips, fl::TileFlip::VERTICAL);
+    EXPECT_EQ(map->GetTile({0, 0})->name, "inline/0");
+    EXPECT_EQ(map->GetCell({0, 0})->flips, 0);
+    // The external tileset is the same asset the content loader hands out by name.
+    fl::TilePtr spikes = map->GetTile({2, 0});
+    ASSERT_TRUE(spikes);
+    EXPECT_EQ(spikes, fl::AssetLoader<const fl::Tile>::Load("ext/1"));
+    EXPECT_EQ(spikes->type, "Spikes");
+    EXPECT_EQ(spikes->IntProperty("height"), 3);
+    EXPECT_EQ(spikes->IntProperty("position"), 1);
+    EXPECT_EQ(spikes->IntProperty("direction"), 2);
+    EXPECT_EQ(map->GetCell({3, 0})->flips, fl::TileFlip::HORIZONTAL);
+
+    // Collision follows the tiles: the half tile flipped up is solid in its upper half, the
+    // tile with an emptied collision editor is not solid at all.
+    ASSERT_NE(ground->GetComponent<fl::TilemapCollider>(), nullptr);
+    auto down = [&](float x) { return physics->Raycast({x, 5}, {0, -1}, 10); };
+    EXPECT_NEAR(down(1.5f).point.y, 2.0f, 1e-3f);
+    EXPECT_EQ(down(1.5f).entity, ground);
+    EXPECT_NEAR(down(0.5f).point.y, 1.0f, 1e-3f);
+    EXPECT_FALSE(down(3.5f));
+
+    // A hidden layer is an inactive entity and keeps its cells.
+    fl::Entity* decor = root->FindChild("Decor");
+    ASSERT_NE(decor, nullptr);
+    EXPECT_FALSE(decor->ActiveSelf());
+    EXPECT_EQ(decor->GetComponent<fl::Tilemap>()->GetCell({0, 2})->flips, fl::TileFlip::HORIZONTAL | fl::TileFlip::VERTICAL);
+
+    // Objects: templates under their layer under their group, overrides applied before
+    // creation, references between objects resolved.
+    fl::Entity* bob = root->FindChild("Actors/Enemies/Bob");
+    fl::Entity* goal = root->FindChild("Markers/Goal");
+    ASSERT_NE(bob, nullptr);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(bob->Tag(), "Enemy");
+    ASSERT_NE(bob->FindChild("Feet"), nullptr);
+    auto* probe = bob->GetComponent<TiledProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->speed, 4.5f);
+    EXPECT_EQ(probe->speedAtCreate, 4.5f);
+    EXPECT_EQ(probe->label, "override");
+    EXPECT_EQ(probe->target, goal);
+    EXPECT_EQ(bob->Position().xy(), (fl::Vec2{2.5f, 1.5f}));  // the group is offset one cell right
+    EXPECT_EQ(goal->Position().xy(), (fl::Vec2{3.5f, 2.5f}));
+
+    fl::Entity* turned = root->FindChild("Actors/Enemies/Turned");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_EQ(turned->GetComponent<TiledProbe>()->label, "authored");
+    EXPECT_NEAR(turned->Position().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(turned->Position().y, -0.5f, 1e-4f);
+    EXPECT_NEAR(std::remainder(turned->RotationZ() + 90.0f, 360.0f), 0.0f, 1e-3f);  // a quarter turn clockwise
+}
+
+TEST_F(TiledMapLoaderTest, InfiniteMapsPlaceChunksBelowTheTopRow) {
+    fl::Json j = fl::Assets::ReadJsonFile(kFixture);
+    j["infinite"] = true;
+    fl::Json& ground = j["layers"][0];
+    ground.erase("data");
+    // A chunk left of and above the origin, given in base64 like Tiled's compact form.
+    ground["chunks"] = {{{"x", -16}, {"y", -16}, {"width", 16}, {"height", 16}, {"data", fl::Json::array()}}};
+    std::vector<int> cells(256, 0);
+    cells[255] = 1;  // bottom-right cell of the chunk: Tiled (-1, -1)
+    for (int v : cells) ground["chunks"][0]["data"].push_back(v);
+    j["layers"][1].erase("data");
+    j["layers"][1]["chunks"] = fl::Json::array();
+    std::string path = Broken("infinite", [&](fl::Json& m) { m = j; });
+
+    fl::Entity* root = fl::TiledMapLoader::Load(world, path, "infinite");
+    auto* map = root->FindChild("Ground")->GetComponent<fl::Tilemap>();
+    EXPECT_EQ(map->TileCount(), 1);
+    // Tiled row -1 is the first row above the origin: cell y = -1 - (-1) = 0.
+    EXPECT_TRUE(map->HasTile({-1, 0}));
+    // Objects measure from the origin too: Bob's centre is 24 px down, one cell right.
+    EXPECT_EQ(root->FindChild("Actors/Enemies/Bob")->Position().xy(), (fl::Vec2{2.5f, -1.5f}));
+}
+
+TEST_F(TiledMapLoaderTest, BrokenMapsNameFileLayerObjectAndPropertyAndLeaveNothing) {
+    struct Case {
+        std::string name;
+        std::function<void(fl::Json&)> edit;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"bad_gid", [](fl::Json& j) { j["layers"][0]["data"][0] = 99; }, {"layer 'Ground'", "tile id 99"}},
+        {"short_data", [](fl::Json& j) { j["layers"][0]["data"].erase(0); }, {"layer 'Ground'", "\"data\"", "expected 12"}},
+        {"unknown_field",
+         [](fl::Json& j) {
+             j["layers"][2]["layers"][0]["objects"][0]["properties"][0]["name"] = "TiledProbe.sped";
+         },
+         {"layer 'Actors' / layer 'Enemies' / object 'Bob' (id 1)", "property 'TiledProbe.sped'", "sped"}},
+        {"wrong_type",
+         [](fl::Json& j) {
+             j["layers"][2]["layers"][0]["objects"][0]["properties"][0] = {{"name", "TiledProbe.speed"}, {"type", "string"}, {"value", "fast"}};
+         },
+         {"object 'Bob' (id 1)", "property 'TiledProbe.speed'", "expected a number"}},
+        {"unknown_component",
+         [](fl::Json& j) { j["layers"][0]["properties"][1]["name"] = "Nothing.value"; },
+         {"layer 'Ground'", "property 'Nothing.value'", "unknown component type"}},
+        {"missing_template", [](fl::Json& j) { j["layers"][2]["layers"][0]["objects"][0]["type"] = "Nobody"; },
+         {"object 'Bob' (id 1)", "template \"Nobody\""}},
+        {"missing_tileset", [](fl::Json& j) { j["tilesets"][1]["source"] = "../tilesets/gone.tsj"; },
+         {"tileset 1", "field \"source\"", "gone.tsj"}},
+        {"xml_tileset", [](fl::Json& j) { j["tilesets"][1]["source"] = "../tilesets/ext.tsx"; },
+         {"tileset 1", "JSON tileset"}},
+        {"orientation", [](fl::Json& j) { j["orientation"] = "isometric"; }, {"field \"orientation\"", "isometric"}},
+        {"bad_colour",
+         [](fl::Json& j) { j["properties"][0] = {{"name", "tint"}, {"type", "color"}, {"value", "#12"}}; },
+         {"property 'tint'", "colour"}},
+    };
+    for (const Case& c : cases) {
+        std::string path = Broken(c.name, c.edit);
+        int before = world.EntityCount();
+        try {
+            fl::TiledMapLoader::Load(world, path, c.name);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const fl::LoadError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(path), std::string::npos) << c.name << ": " << what;
+            for (const std::string& m : c.mentions) EXPECT_NE(what.find(m), std::string::npos) << c.name << ": " << what;
+        }
+        EXPECT_EQ(world.EntityCount(), before) << c.name;
+    }
+
+    // Not JSON at all: the scene loader logs the file and reports failure.
+    std::string dir = std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/scenes";
+    std::ofstream(dir + "/garbage.tmj") << "{ \"layers\": [ ";
+    fl::LogCapture log;
+    EXPECT_FALSE(fl::TiledMapLoader::LoadScene(world, dir + "/garbage.tmj", "garbage"));
+    EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 1);
+    EXPECT_TRUE(log.ContainsSubstring(dir + "/garbage.tmj"));
+    EXPECT_EQ(world.EntityCount(), 0);
+}
+
+TEST_F(TiledMapLoaderTest, SceneManagerLoadsTmjScenesByName) {
+    world.Scenes().SetBuildList({"Menu", "Fixture"});
+    ASSERT_TRUE(world.Scenes().CanLoad("Fixture"));
+    EXPECT_TRUE(world.Scenes().LoadSceneNow("Fixture"));
+    EXPECT_EQ(world.Scenes().ActiveSceneIndex(), 1);
+    EXPECT_NE(world.FindByName("Bob"), nullptr);
+}
+
+}  // namespace

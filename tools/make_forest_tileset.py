@@ -1,0 +1,493 @@
+#!/usr/bin/env python3
+"""Draws the forest tileset (content/tilesets/forest.png and forest.tsj).
+
+    python3 tools/make_forest_tileset.py [OUT_DIR]
+
+Ground tiles come in sixteen variants, one per set of open sides (top, left, right,
+bottom), so edges get an outline and the top gets its grass; tools/forest_autotile.py picks
+the variant of every cell of a sketch. Ids:
+     0-15  grassy ground, id = open sides (top 1, left 2, right 4, bottom 8)
+    16-23  bare dirt top for the dirt path: the variants with the top open, in order
+    24-39  stone blocks, 24 + open sides
+    40-42  mud on the ground top: left end, middle, right end
+    43-46  one-way wooden plank: left end, middle, right end, single (6 px thick)
+    47     plank post (no collision)
+    48-59  decoration, no collision
+Every tile carries "name" and "material" properties; decoration has "collider": false and
+planks "oneWay": true. Python 3 standard library only; files are written atomically.
+"""
+import json
+import os
+import struct
+import sys
+import zlib
+
+T = 16
+COLS = 8
+ROWS = 8
+
+TOP, LEFT, RIGHT, BOTTOM = 1, 2, 4, 8
+
+# The forest palette: a handful of greens, earth browns, mossy stone and warm wood.
+INK = (36, 22, 26)             # terrain outline
+GRASS_HI = (167, 240, 112)
+GRASS = (56, 183, 100)
+GRASS_LO = (37, 113, 121)
+DIRT_HI = (156, 106, 60)
+DIRT = (122, 78, 45)
+DIRT_LO = (90, 58, 34)
+DIRT_DEEP = (68, 44, 30)
+PEBBLE = (170, 140, 110)
+PATH_HI = (196, 150, 96)
+PATH = (170, 118, 70)
+STONE_HI = (148, 176, 194)
+STONE = (104, 124, 146)
+STONE_LO = (70, 84, 110)
+MORTAR = (51, 60, 87)
+MOSS = (90, 160, 90)
+WOOD_HI = (255, 205, 117)
+WOOD = (194, 139, 44)
+WOOD_LO = (138, 90, 42)
+MUD_HI = (168, 128, 96)
+MUD = (110, 76, 56)
+MUD_LO = (72, 48, 38)
+RED = (228, 59, 68)
+YELLOW = (255, 205, 117)
+WHITE = (244, 244, 244)
+CAP = (177, 62, 83)
+STEM = (230, 220, 200)
+
+
+def png(path, w, h, pixels):
+    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px) for y in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    write_atomic(path, data)
+
+
+def write_atomic(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(tmp, path)
+
+
+def noise(x, y, seed):
+    """A fixed pseudo-random byte per pixel, so remaking the sheet gives the same art."""
+    h = (x * 374761393 + y * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return (h ^ (h >> 16)) & 0xFF
+
+
+class Tile:
+    def __init__(self):
+        self.px = [[None] * T for _ in range(T)]
+
+    def put(self, x, y, c):
+        if 0 <= x < T and 0 <= y < T:
+            self.px[y][x] = c
+
+    def get(self, x, y):
+        return self.px[y][x] if 0 <= x < T and 0 <= y < T else None
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.put(x, y, c)
+
+
+def round_corners(t, sides):
+    """Cuts the outer corners where two open sides meet and re-inks the cut."""
+    for cx, cy, need in ((0, 0, TOP | LEFT), (15, 0, TOP | RIGHT), (0, 15, BOTTOM | LEFT), (15, 15, BOTTOM | RIGHT)):
+        if sides & need != need:
+            continue
+        sx = 1 if cx == 0 else -1
+        sy = 1 if cy == 0 else -1
+        for dx, dy in ((0, 0), (1, 0), (0, 1)):
+            t.put(cx + sx * dx, cy + sy * dy, None)
+        for dx, dy in ((2, 0), (1, 1), (0, 2)):
+            t.put(cx + sx * dx, cy + sy * dy, INK)
+
+
+def earth(t, sides, seed):
+    """Dirt with stones and roots, shaded towards open sides, inked on them."""
+    for y in range(T):
+        for x in range(T):
+            n = noise(x, y, seed)
+            c = DIRT
+            if n < 18:
+                c = DIRT_LO
+            elif n < 26:
+                c = DIRT_HI
+            t.put(x, y, c)
+    # A few pebbles, two pixels each, kept off the edges.
+    for i in range(3):
+        px = 2 + noise(i, 7, seed) % 11
+        py = 3 + noise(i, 9, seed) % 10
+        t.put(px, py, PEBBLE)
+        t.put(px + 1, py, DIRT_LO)
+        t.put(px, py + 1, DIRT_LO)
+    if sides & LEFT:
+        t.rect(1, 0, 1, 15, DIRT_LO)
+        t.rect(0, 0, 0, 15, INK)
+    if sides & RIGHT:
+        t.rect(14, 0, 14, 15, DIRT_DEEP)
+        t.rect(15, 0, 15, 15, INK)
+    if sides & BOTTOM:
+        t.rect(0, 14, 15, 14, DIRT_DEEP)
+        t.rect(0, 15, 15, 15, INK)
+        if sides & LEFT:
+            t.put(1, 14, DIRT_DEEP)
+
+
+def grass_cap(t, sides, seed, x0=0, x1=15):
+    """The grass on an open top: a bright lip, blades hanging into the dirt."""
+    for x in range(x0, x1 + 1):
+        notch = noise(x, 0, seed) < 50 and 2 < x < 13
+        if notch:
+            t.put(x, 0, None)
+            t.put(x, 1, INK)
+        else:
+            t.put(x, 0, INK)
+            t.put(x, 1, GRASS_HI)
+        t.put(x, 2, GRASS_HI if noise(x, 2, seed) < 120 else GRASS)
+        t.put(x, 3, GRASS)
+        t.put(x, 4, GRASS)
+        drip = 5 + noise(x, 5, seed) % 3
+        for y in range(5, drip + 1):
+            t.put(x, y, GRASS_LO if y == drip else GRASS)
+        t.put(x, drip + 1, DIRT_LO)
+    if sides & LEFT and x0 == 0:
+        t.rect(0, 0, 0, 7, INK)
+        t.rect(1, 2, 1, 6, GRASS_LO)
+    if sides & RIGHT and x1 == 15:
+        t.rect(15, 0, 15, 7, INK)
+        t.rect(14, 2, 14, 6, GRASS_LO)
+
+
+def ground(sides, seed):
+    t = Tile()
+    earth(t, sides, seed)
+    if sides & TOP:
+        grass_cap(t, sides, seed)
+    round_corners(t, sides)
+    return t
+
+
+def dirt_top(sides, seed):
+    """A trodden path: light packed earth with pebbles instead of grass."""
+    t = Tile()
+    earth(t, sides, seed)
+    for x in range(T):
+        t.put(x, 0, INK)
+        t.put(x, 1, PATH_HI)
+        t.put(x, 2, PATH_HI if noise(x, 2, seed) < 90 else PATH)
+        t.put(x, 3, PATH)
+        t.put(x, 4, PATH if noise(x, 4, seed) < 140 else DIRT_HI)
+        t.put(x, 5, DIRT_LO)
+    for i in range(2):
+        px = 2 + noise(i, 3, seed + 5) % 11
+        t.put(px, 2, PEBBLE)
+        t.put(px, 3, DIRT_LO)
+    if sides & LEFT:
+        t.rect(0, 0, 0, 5, INK)
+    if sides & RIGHT:
+        t.rect(15, 0, 15, 5, INK)
+    round_corners(t, sides)
+    return t
+
+
+def stone(sides, seed):
+    """Mossy stone bricks: two courses per tile, joints offset by half a brick."""
+    t = Tile()
+    for y in range(T):
+        for x in range(T):
+            n = noise(x, y, seed)
+            t.put(x, y, STONE_LO if n < 20 else STONE)
+    for row, y0 in enumerate((0, 8)):
+        t.rect(0, y0 + 7, 15, y0 + 7, MORTAR)
+        joint = 3 if row == 0 else 11
+        t.rect(joint, y0, joint, y0 + 6, MORTAR)
+        for x in range(T):
+            if t.get(x, y0) != MORTAR:
+                t.put(x, y0, STONE_HI)
+        t.rect(joint + 1, y0, joint + 1, y0 + 6, STONE_HI)
+    if sides & TOP:
+        t.rect(0, 0, 15, 0, INK)
+        for x in range(T):
+            depth = 1 + noise(x, 1, seed) % 3
+            for y in range(1, depth + 1):
+                t.put(x, y, MOSS if y < depth else GRASS_LO)
+    if sides & LEFT:
+        t.rect(0, 0, 0, 15, INK)
+    if sides & RIGHT:
+        t.rect(15, 0, 15, 15, INK)
+        t.rect(14, 1, 14, 14, STONE_LO)
+    if sides & BOTTOM:
+        t.rect(0, 15, 15, 15, INK)
+        t.rect(0, 14, 15, 14, STONE_LO)
+    round_corners(t, sides)
+    return t
+
+
+def mud(part, seed):
+    """Sticky mud in the ground top; the ends blend into grass."""
+    t = ground(TOP, seed)
+    x0 = 6 if part == "left" else 0
+    x1 = 9 if part == "right" else 15
+    for x in range(x0, x1 + 1):
+        t.put(x, 0, None)
+        t.put(x, 1, INK)
+        for y in range(2, 9):
+            t.put(x, y, MUD_HI if y == 2 else MUD_LO if y == 8 else MUD)
+        if noise(x, 9, seed) < 110:
+            t.put(x, 9, MUD_LO)
+    # Bubbles and a wet shine.
+    for bx in (x0 + 2, x0 + 8):
+        if bx + 2 <= x1:
+            t.put(bx, 4, MUD_HI)
+            t.put(bx + 1, 4, MUD_HI)
+            t.put(bx + 2, 5, MUD_HI)
+            t.put(bx, 5, MUD_LO)
+            t.put(bx + 1, 6, MUD_LO)
+    if part == "left":
+        t.put(x0, 1, INK)
+        t.put(x0 - 1, 2, INK)
+    if part == "right":
+        t.put(x1 + 1, 2, INK)
+    return t
+
+
+def plank(left, right):
+    t = Tile()
+    for x in range(T):
+        t.put(x, 0, INK)
+        t.put(x, 1, WOOD_HI)
+        t.put(x, 2, WOOD)
+        t.put(x, 3, WOOD)
+        t.put(x, 4, WOOD_LO)
+        t.put(x, 5, INK)
+    for seam in (7, 15):
+        t.rect(seam, 1, seam, 4, WOOD_LO)
+    for nail in (2, 10):
+        t.put(nail, 2, INK)
+    if left:
+        t.rect(0, 0, 0, 5, INK)
+        t.put(0, 0, None)
+        t.put(0, 5, None)
+    if right:
+        t.rect(15, 0, 15, 5, INK)
+        t.put(15, 0, None)
+        t.put(15, 5, None)
+    # A little brace under each end.
+    if left:
+        t.rect(2, 6, 3, 7, WOOD_LO)
+        t.put(2, 8, WOOD_LO)
+    if right:
+        t.rect(12, 6, 13, 7, WOOD_LO)
+        t.put(13, 8, WOOD_LO)
+    return t
+
+
+def post():
+    t = Tile()
+    for y in range(T):
+        t.put(6, y, INK)
+        t.put(7, y, WOOD_HI)
+        t.put(8, y, WOOD)
+        t.put(9, y, INK)
+    for y in (4, 11):
+        t.put(8, y, WOOD_LO)
+    return t
+
+
+def sprite(rows, palette, hanging=False):
+    """A decoration drawn as text rows, standing on the bottom of the cell (or hanging
+    from its top)."""
+    t = Tile()
+    top = 0 if hanging else T - len(rows)
+    for y, row in enumerate(rows):
+        left = (T - len(row)) // 2
+        for x, ch in enumerate(row):
+            if ch != ".":
+                t.put(left + x, top + y, palette[ch])
+    return t
+
+
+DECOR_PALETTE = {"k": INK, "g": GRASS, "G": GRASS_LO, "h": GRASS_HI, "r": RED, "y": YELLOW, "w": WHITE,
+                 "c": CAP, "s": STEM, "p": PEBBLE, "d": DIRT_LO, "D": DIRT, "o": WOOD, "O": WOOD_LO,
+                 "H": WOOD_HI, "m": STONE, "M": STONE_LO, "n": STONE_HI}
+
+DECOR = [
+    ("tuft", "grass", [
+        "..k...k..",
+        ".khk.kgk.",
+        ".kgkkgGk.",
+        "kgGgkgGGk"]),
+    ("tall_grass", "grass", [
+        "....k.....",
+        "...khk..k.",
+        "k..kgk.khk",
+        "hk.kgGkkgk",
+        "kgkkgGkgGk",
+        ".kgkgGgGk.",
+        ".kGgGGgGk."]),
+    ("red_flowers", "grass", [
+        ".krk....",
+        "krwrk.k.",
+        ".krk.kyk",
+        "..gk..gk",
+        ".kgk.kgk",
+        "kgGgkgGk"]),
+    ("yellow_flowers", "grass", [
+        "...k.k....",
+        "..kykyk...",
+        "...kyk..k.",
+        "k...g..kwk",
+        "yk.kg...g.",
+        "kgkgGk.kgk",
+        ".kgGgkkgGk"]),
+    ("mushrooms", "grass", [
+        "..kkkk.....",
+        ".kcwccck...",
+        "kcccwcck...",
+        "kkkkkkkk.k.",
+        "...ksk..kck",
+        "...ksk.kkkk",
+        "..kssk..ks."]),
+    ("pebbles", "stone", [
+        "...kkk....",
+        "..knnmk.kk",
+        "kkmmmMkkmk"]),
+    ("fern", "grass", [
+        "k.......k",
+        "gk..k..kg",
+        "kgk.g.kgk",
+        ".kgkgkgk.",
+        "..kgGgk..",
+        "...kGk..."]),
+    ("sign", "wood", [
+        "kkkkkkkkk..",
+        "kHHHHHHHok.",
+        "kHkkkHHHook",
+        "kHHHHHHHok.",
+        "kkkkkkkkk..",
+        "...kok.....",
+        "...kok.....",
+        "...kOk....."]),
+    ("vines", "grass", [
+        "kgk.kgk.kg",
+        "kGk.kgk.kG",
+        ".gk.kGk..g",
+        ".Gk..gk..k",
+        ".k...Gk...",
+        ".....gk...",
+        ".....k....",
+    ]),
+    ("sapling", "grass", [
+        "..kk....",
+        ".kghk...",
+        "kgGhgk..",
+        ".kkgGkk.",
+        "...kDk..",
+        "...kDk..",
+        "..kddDk."]),
+    ("stump", "wood", [
+        ".kkkkkk.",
+        "kHoHHoHk",
+        "kOoooOOk",
+        "kOOoOOOk",
+        "kkOOoOkk"]),
+    ("bush_small", "grass", [
+        "..kkk.kk..",
+        ".khggkgGk.",
+        "khgggggGGk",
+        "kgggggGGGk",
+        ".kkkkkkkk."]),
+]
+
+
+def build():
+    tiles = {}
+    props = {}
+
+    def prop(tid, name, material, **extra):
+        props[tid] = dict(name=name, material=material, **extra)
+
+    side_names = {TOP: "top", LEFT: "left", RIGHT: "right", BOTTOM: "bottom"}
+
+    def label(sides):
+        return "_".join(side_names[s] for s in (TOP, LEFT, RIGHT, BOTTOM) if sides & s) or "inner"
+
+    for sides in range(16):
+        tiles[sides] = ground(sides, seed=sides + 1)
+        prop(sides, "ground_" + label(sides), "grass" if sides & TOP else "dirt")
+    for i, sides in enumerate(s for s in range(16) if s & TOP):
+        tiles[16 + i] = dirt_top(sides, seed=40 + sides)
+        prop(16 + i, "path_" + label(sides), "dirt")
+    for sides in range(16):
+        tiles[24 + sides] = stone(sides, seed=80 + sides)
+        prop(24 + sides, "stone_" + label(sides), "stone")
+    for i, part in enumerate(("left", "middle", "right")):
+        tiles[40 + i] = mud(part, seed=120 + i)
+        prop(40 + i, "mud_" + part, "dirt", sticky=True)
+    for i, (l, r, name) in enumerate(((True, False, "left"), (False, False, "middle"), (False, True, "right"),
+                                      (True, True, "single"))):
+        tiles[43 + i] = plank(l, r)
+        prop(43 + i, "plank_" + name, "wood", oneWay=True)
+    tiles[47] = post()
+    prop(47, "plank_post", "wood", collider=False)
+    for i, (name, material, rows) in enumerate(DECOR):
+        tiles[48 + i] = sprite(rows, DECOR_PALETTE, hanging=name == "vines")
+        prop(48 + i, name, material, collider=False)
+    return tiles, props
+
+
+def tsj_properties(p):
+    out = []
+    for key in sorted(p):
+        v = p[key]
+        kind = "bool" if isinstance(v, bool) else "int" if isinstance(v, int) else "string"
+        out.append({"name": key, "type": kind, "value": v})
+    return out
+
+
+def main(out_dir):
+    tiles, props = build()
+    w, h = COLS * T, ROWS * T
+    pixels = [(0, 0, 0, 0)] * (w * h)
+    for tid, t in tiles.items():
+        tx, ty = tid % COLS, tid // COLS
+        for y in range(T):
+            for x in range(T):
+                c = t.px[y][x]
+                if c is not None:
+                    pixels[(ty * T + y) * w + tx * T + x] = c + (255,)
+    png(os.path.join(out_dir, "forest.png"), w, h, pixels)
+
+    entries = []
+    for tid in sorted(tiles):
+        entry = {"id": tid, "properties": tsj_properties(props[tid])}
+        if props[tid].get("oneWay"):
+            # Only the top boards are solid; the braces below are drawing.
+            entry["objectgroup"] = {"type": "objectgroup", "draworder": "index", "name": "", "opacity": 1,
+                                    "visible": True, "x": 0, "y": 0,
+                                    "objects": [{"id": 1, "name": "", "type": "", "x": 0, "y": 0, "width": 16,
+                                                 "height": 6, "rotation": 0, "visible": True}]}
+        entries.append(entry)
+    tileset = {
+        "type": "tileset", "version": "1.8", "tiledversion": "1.8.2", "name": "forest",
+        "tilewidth": T, "tileheight": T, "tilecount": COLS * ROWS, "columns": COLS, "margin": 0, "spacing": 0,
+        "image": "forest.png", "imagewidth": w, "imageheight": h, "tiles": entries,
+    }
+    write_atomic(os.path.join(out_dir, "forest.tsj"), (json.dumps(tileset, indent=1) + "\n").encode())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content", "tilesets"))
