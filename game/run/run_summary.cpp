@@ -1,6 +1,8 @@
 // What a headless run reports about the level: how often each level-run event was
 // raised, and where the hero ended up.
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/engine_modules.h"
@@ -35,9 +37,31 @@ void Subscribe() {
     PlayerDead::OnPlayerDead.Add(&key, []() { ++Counts()["OnPlayerDead"]; });
 }
 
-const fl::ModuleRegistration registration("run", 90, [](fl::World&, const fl::LaunchOptions&) {
+// --trace-hero FILE: one line per frame "frame x y state", for tuning levels and replays.
+class HeroTrace : public fl::System {
+public:
+    HeroTrace(fl::World& w, const std::string& path) : world(w), out(path) {}
+    void AfterFrame() override {
+        ++frame;
+        fl::Entity* hero = world.FindWithTag("Player");
+        if (!hero) return;
+        fl::Vec3 p = hero->Position();
+        auto* state = hero->GetComponent<UnitState>();
+        out << frame << ' ' << p.x << ' ' << p.y << ' ' << (state ? fl::EnumToString(state->CurrentState()) : "-")
+            << '\n';
+    }
+
+private:
+    fl::World& world;
+    std::ofstream out;
+    int frame = -1;
+};
+
+const fl::ModuleRegistration registration("run", 90, [](fl::World& world, const fl::LaunchOptions& options) {
     Subscribe();
     Counts().clear();
+    auto trace = options.extra.find("trace-hero");
+    if (trace != options.extra.end()) world.AddSystem<HeroTrace>(world, trace->second);
 });
 
 const bool summary = [] {

@@ -120,8 +120,9 @@ void UnitJump::IgnorePlatform(bool ignore) {
     fl::PhysicsWorld* physics = fl::PhysicsWorld::Of(GetWorld());
     if (!p || !physics) return;
     fl::Collider* own = GetEntity()->GetComponent<fl::Collider>();
-    fl::Collider* theirs = p->GetComponent<fl::Collider>();
-    if (own && theirs) physics->IgnoreCollision(own, theirs, ignore);
+    if (!own) return;
+    // A tilemap platform carries one collider per chunk; the unit may stand on any of them.
+    for (fl::Collider* theirs : p->GetComponents<fl::Collider>()) physics->IgnoreCollision(own, theirs, ignore);
 }
 
 void UnitJump::StartJumpDown() {
