@@ -95,10 +95,12 @@ std::shared_ptr<EventBank> EventBank::FromJson(const nlohmann::json& j, const st
         if (!e.is_object()) r.Fail(where, "expected an object");
         static const char* known[] = {"sounds", "bus", "volume", "pitch", "loop", "loopCrossfade", "spatial",
                                       "minDistance", "maxDistance", "panDistance", "parameters"};
-        for (auto& [key, unused] : e.items())
+        for (auto& item : e.items()) {
+            const std::string& key = item.key();
             if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
                 std::end(known))
                 r.Fail(where, "unknown field \"" + key + "\"");
+        }
 
         AudioEventDesc d;
         d.path = path;

@@ -435,7 +435,7 @@ struct ComponentRegistration {
 // Inside a component class: declares its description hook.
 #define FL_COMPONENT(Type)                                     \
 public:                                                        \
-    static constexpr const char* kTypeName = #Type;            \
+    [[maybe_unused]] static constexpr const char* kTypeName = #Type; \
     static void Describe(::fl::TypeBuilder<Type>& type);       \
                                                                \
 private:

@@ -132,10 +132,10 @@ void Apply(InputDevice* d, const std::string& control, Vec2 value) {
 
     std::string layout = d->Layout();  // the device may go away in a handler
     auto maps = s.enabledMaps;
-    for (auto& [map, serial] : maps) {
-        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(), [&](auto& e) {
-            return e.first == map && e.second == serial;
-        });
+    for (auto& entry : maps) {
+        auto* map = entry.first;
+        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(),
+                                        [&](auto& e) { return e.first == map && e.second == entry.second; });
         if (stillEnabled) map->ControlChanged(layout, control);
     }
 }
@@ -393,10 +393,10 @@ void InputSystem::Update() {
 
     // Maps enabled since the last update report the state their actions already have.
     auto maps = s.enabledMaps;
-    for (auto& [map, serial] : maps) {
-        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(), [&](auto& e) {
-            return e.first == map && e.second == serial;
-        });
+    for (auto& entry : maps) {
+        auto* map = entry.first;
+        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(),
+                                        [&](auto& e) { return e.first == map && e.second == entry.second; });
         if (stillEnabled && map->InitialStateCheckPending()) map->RunInitialStateCheck();
     }
 

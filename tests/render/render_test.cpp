@@ -19,6 +19,19 @@ using namespace fl;
 
 namespace {
 
+RenderSystem::Settings NoneSettings() {
+    RenderSystem::Settings s;
+    s.backend = RENDERBACKEND::NONE;
+    return s;
+}
+
+RenderSystem::Settings OffscreenSettings() {
+    RenderSystem::Settings s;
+    s.backend = RENDERBACKEND::OFFSCREEN;
+    return s;
+}
+
+
 // 2x2 pixel sprites: one plain colour, and one with a red left and a blue right column.
 SpritePtr Art(const std::string& name, const std::string& rows, const std::string& pivot = "0.5 0.5") {
     std::string text = "ppu 16\npalette\n w #ffffff\n r #ff0000\n b #0000ff\n g #00ff00\n";
@@ -179,7 +192,7 @@ TEST(FollowCameraTest, DampingLagsBehindAndBoundsHoldTheViewInsideTheLevel) {
 
 TEST(FollowCameraTest, ADestroyedTargetIsForgotten) {
     Scene s;
-    s.world.AddSystem<RenderSystem>(s.world, RenderSystem::Settings{RENDERBACKEND::NONE});
+    s.world.AddSystem<RenderSystem>(s.world, NoneSettings());
     Entity* target = s.world.CreateEntity("Hero");
     target->SetPosition({5, 5, 0});
     FollowCamera* v = s.Vcam();
@@ -277,7 +290,7 @@ TEST(Sprites, BuiltInArtIsFoundByNameAndAtlasErrorsNameTheField) {
 struct Drawn {
     Scene scene;
     RenderSystem* render;
-    Drawn() { render = scene.world.AddSystem<RenderSystem>(scene.world, RenderSystem::Settings{RENDERBACKEND::OFFSCREEN}); }
+    Drawn() { render = scene.world.AddSystem<RenderSystem>(scene.world, OffscreenSettings()); }
     SDL_Surface* Draw() {
         EXPECT_TRUE(render->DrawFrame());
         return render->CaptureFrame();
