@@ -34,18 +34,21 @@ void ColorFader::FadeAllSprites() {
 
 void ColorFader::FadeColor(int lightNum) { StartRoutine(FadeSingle(lightNum)); }
 
-fl::Routine ColorFader::FadeSingle(int num) {
-    if (num < 0 || num >= static_cast<int>(lightsList.size()) || !lightsList[num]) {
-        fl::Log::Error("ColorFader FadeColor Error: no sprite " + std::to_string(num) + " on " + GetEntity()->Name());
-        co_return;
-    }
-    fl::SpriteRenderer* sprite = lightsList[num];
+fl::Routine ColorFader::FadeToTarget(fl::SpriteRenderer* sprite) {
     fl::Color value = sprite->GetColor();
     while (!SameColor(value, colorTarget)) {
         value = Step(value);
         sprite->SetColor(value);
         co_await fl::NextPhysicsStep();
     }
+}
+
+fl::Routine ColorFader::FadeSingle(int num) {
+    if (num < 0 || num >= static_cast<int>(lightsList.size()) || !lightsList[num]) {
+        fl::Log::Error("ColorFader FadeColor Error: no sprite " + std::to_string(num) + " on " + GetEntity()->Name());
+        co_return;
+    }
+    co_await FadeToTarget(lightsList[num]);
     OnFadeFinished.Invoke();
 }
 
@@ -64,14 +67,7 @@ fl::Routine ColorFader::FadeSimultaneously() {
 }
 
 fl::Routine ColorFader::FadeOneByOne() {
-    for (fl::SpriteRenderer* sprite : lightsList) {
-        fl::Color value = sprite->GetColor();
-        while (!SameColor(value, colorTarget)) {
-            value = Step(value);
-            sprite->SetColor(value);
-            co_await fl::NextPhysicsStep();
-        }
-    }
+    for (fl::SpriteRenderer* sprite : lightsList) co_await FadeToTarget(sprite);
     OnFadeFinished.Invoke();
 }
 

@@ -30,6 +30,8 @@ private:
     fl::Routine FadeSingle(int num);
     fl::Routine FadeSimultaneously();
     fl::Routine FadeOneByOne();
+    // Steps one sprite's colour until it matches the target (no snap at the end).
+    fl::Routine FadeToTarget(fl::SpriteRenderer* sprite);
     fl::Color Step(fl::Color value) const;
 };
 

@@ -34,13 +34,7 @@ float LighFader::Step(float value) const {
 
 bool LighFader::Reached(float value) const { return std::fabs(value - intensityTarget) < 0.1f; }
 
-fl::Routine LighFader::SetLightIntensity(int num) {
-    if (num < 0 || num >= static_cast<int>(lightsList.size()) || !lightsList[num]) {
-        fl::Log::Error("LighFader SetLightIntensity Error: no light " + std::to_string(num) + " on " +
-                       GetEntity()->Name());
-        co_return;
-    }
-    fl::Light2D* light = lightsList[num];
+fl::Routine LighFader::FadeToTarget(fl::Light2D* light) {
     float value = light->Intensity();
     while (!Reached(value)) {
         value = Step(value);
@@ -48,6 +42,15 @@ fl::Routine LighFader::SetLightIntensity(int num) {
         co_await fl::NextPhysicsStep();
     }
     light->SetIntensity(intensityTarget);
+}
+
+fl::Routine LighFader::SetLightIntensity(int num) {
+    if (num < 0 || num >= static_cast<int>(lightsList.size()) || !lightsList[num]) {
+        fl::Log::Error("LighFader SetLightIntensity Error: no light " + std::to_string(num) + " on " +
+                       GetEntity()->Name());
+        co_return;
+    }
+    co_await FadeToTarget(lightsList[num]);
     OnFadeFinished.Invoke();
 }
 
@@ -67,15 +70,7 @@ fl::Routine LighFader::FadeSimultaneously() {
 }
 
 fl::Routine LighFader::FadeOneByOne() {
-    for (fl::Light2D* light : lightsList) {
-        float value = light->Intensity();
-        while (!Reached(value)) {
-            value = Step(value);
-            light->SetIntensity(value);
-            co_await fl::NextPhysicsStep();
-        }
-        light->SetIntensity(intensityTarget);
-    }
+    for (fl::Light2D* light : lightsList) co_await FadeToTarget(light);
     OnFadeFinished.Invoke();
 }
 

@@ -30,6 +30,8 @@ public:
 private:
     fl::Routine FadeSimultaneously();
     fl::Routine FadeOneByOne();
+    // Steps one light until it is within reach of the target, then sets it exactly.
+    fl::Routine FadeToTarget(fl::Light2D* light);
     // One lerp step of a light's value towards the target at this step's frame time.
     float Step(float value) const;
     bool Reached(float value) const;
