@@ -15,7 +15,8 @@ import sys
 
 sys.dont_write_bytecode = True  # keep tools/ free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_forest_tileset import noise, png, write_atomic  # noqa: E402
+from make_forest_tileset import noise  # noqa: E402
+from pngfile import png, write_atomic  # noqa: E402
 
 PALETTE = {
     "k": (26, 28, 44), "w": (244, 244, 244), "s": (148, 176, 194), "m": (86, 108, 134), "M": (51, 60, 87),

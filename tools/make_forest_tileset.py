@@ -18,9 +18,9 @@ planks "oneWay": true. Python 3 standard library only; files are written atomica
 """
 import json
 import os
-import struct
 import sys
-import zlib
+
+from pngfile import png, write_atomic
 
 T = 16
 COLS = 8
@@ -56,26 +56,6 @@ YELLOW = (255, 205, 117)
 WHITE = (244, 244, 244)
 CAP = (177, 62, 83)
 STEM = (230, 220, 200)
-
-
-def png(path, w, h, pixels):
-    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px) for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    write_atomic(path, data)
-
-
-def write_atomic(path, data):
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-        f.flush()
-        os.fsync(f.fileno())
-    os.replace(tmp, path)
 
 
 def noise(x, y, seed):

@@ -8,30 +8,14 @@ Python 3 standard library only.
 """
 import json
 import os
-import struct
 import sys
-import zlib
+
+from pngfile import png
 
 COLS, ROWS, T = 8, 4, 16
 SOIL = [(120, 84, 52), (98, 66, 40), (78, 52, 32)]   # one colour per ground layer
 GRASS = (92, 168, 64)
 PLANK = (160, 120, 70)
-
-
-def png(path, w, h, pixels):
-    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px) for y in range(h))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-        f.flush()
-        os.fsync(f.fileno())
-    os.replace(tmp, path)
 
 
 def shaped(height, position, direction):

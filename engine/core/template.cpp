@@ -78,6 +78,8 @@ const std::set<std::string>& NodeKeys() {
 
 }  // namespace
 
+void ApplyChildren(World& world, Entity& e, const Json& children, bool overrides, LoadContext& ctx, int depth);
+
 void ApplyComponentList(Entity& e, const Json& list, LoadContext& ctx) {
     if (!list.is_array()) ctx.Fail("components", "expected a list");
     std::map<std::string, int> seen;  // k-th entry of a type overrides the k-th existing one
@@ -136,13 +138,40 @@ Entity* BuildEntityNode(World& world, const Json& node, Entity* parent, LoadCont
     ctx.where = "entity " + EntityPath(e);
     if (node.contains("keep") && node["keep"].is_boolean() && node["keep"].get<bool>()) world.KeepOnLoad(e);
     if (node.contains("components")) ApplyComponentList(*e, node["components"], ctx);
-    if (node.contains("children")) {
-        if (!node["children"].is_array()) ctx.Fail("children", "expected a list");
-        for (const Json& child : node["children"]) BuildEntityNode(world, child, e, ctx, depth + 1);
-    }
+    if (node.contains("children")) ApplyChildren(world, *e, node["children"], node.contains("template"), ctx, depth);
     ctx.where = outer;
     ctx.current = e;
     return e;
+}
+
+namespace {
+
+// Overrides an entity a nested template already built: its flags, components and children.
+void OverrideEntityNode(World& world, Entity& e, const Json& node, LoadContext& ctx, int depth) {
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (!NodeKeys().count(it.key())) ctx.Fail(it.key(), "unknown entity key");
+    ctx.current = &e;
+    ctx.where = "entity " + EntityPath(&e);
+    ReadTransformAndFlags(e, node, ctx);
+    if (node.contains("components")) ApplyComponentList(e, node["components"], ctx);
+    if (node.contains("children")) ApplyChildren(world, e, node["children"], true, ctx, depth);
+}
+
+}  // namespace
+
+void ApplyChildren(World& world, Entity& e, const Json& children, bool overrides, LoadContext& ctx, int depth) {
+    if (!children.is_array()) ctx.Fail("children", "expected a list");
+    for (const Json& child : children) {
+        // Under a nested template, a child named like one the template made changes that one.
+        Entity* existing = nullptr;
+        if (overrides && child.is_object() && !child.contains("template") && child.contains("name") &&
+            child["name"].is_string())
+            existing = e.FindChild(child["name"].get<std::string>());
+        if (existing && existing->Parent() == &e)
+            OverrideEntityNode(world, *existing, child, ctx, depth + 1);
+        else
+            BuildEntityNode(world, child, &e, ctx, depth + 1);
+    }
 }
 
 Entity* Template::Build(World& world, Entity* parent) const {

@@ -7,7 +7,9 @@
 //   "children": [ { "name": "Glow", ... }, { "template": "Sparkle", "name": "FX" } ]
 // }
 // A child node with "template" instantiates that template; its "components" entries
-// override fields of the template's components of the same type (or add new ones).
+// override fields of the template's components of the same type (or add new ones), and
+// its "children" named like children the template made override those (at any depth);
+// other children are added.
 #pragma once
 
 #include <memory>

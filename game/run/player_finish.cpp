@@ -1,15 +1,12 @@
 #include "game/run/player_finish.h"
 
-#include <cmath>
-
-#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
-#include "engine/render/sprite_renderer.h"
 #include "game/dressing/color_fader.h"
 #include "game/dressing/ligh_fader.h"
 #include "game/menus/levels_menu.h"
 #include "game/run/coin_item.h"
+#include "game/run/hero_fade.h"
 #include "game/units/unit_sfx.h"
 
 namespace frost {
@@ -62,18 +59,7 @@ void PlayerFinish::OnTriggerEnter(fl::Collider& other) {
 
 fl::Routine PlayerFinish::SetAlpha(fl::EntityRef who) {
     co_await fl::WaitSeconds(0.1f);
-    float alpha = 1.0f;
-    const float target = 0.0f;
-    auto renderer = [&]() -> fl::SpriteRenderer* {
-        fl::Entity* e = who.Get();
-        return e && !e->IsDestroyed() ? e->GetComponentInChildren<fl::SpriteRenderer>(true) : nullptr;
-    };
-    while (std::fabs(alpha - target) >= 0.01f && renderer()) {
-        float t = fl::Clamp01(fl::Time::DeltaTime() * fadeSpeed);
-        alpha = fl::Lerp(alpha, target, t);
-        renderer()->SetColor({1, 1, 1, alpha});
-        co_await fl::NextPhysicsStep();
-    }
+    co_await FadeHeroAlpha(who, 1.0f, 0.0f, fadeSpeed);
     OnPlayerFinish.Raise();
 }
 

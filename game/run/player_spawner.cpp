@@ -1,7 +1,5 @@
 #include "game/run/player_spawner.h"
 
-#include <cmath>
-
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -9,6 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/menus/game_menu_pc.h"
 #include "game/menus/levels_menu.h"
+#include "game/run/hero_fade.h"
 #include "game/units/unit_sfx.h"
 #include "game/units/unit_state.h"
 
@@ -67,20 +66,9 @@ void PlayerSpawner::SpawnPlayer() {
 }
 
 fl::Routine PlayerSpawner::SetAlpha() {
-    float alpha = 0.25f;
-    const float target = 1.0f;
-    fl::EntityRef spawned = hero;
-    auto renderer = [&]() -> fl::SpriteRenderer* {
-        fl::Entity* e = spawned.Get();
-        return e && !e->IsDestroyed() ? e->GetComponentInChildren<fl::SpriteRenderer>(true) : nullptr;
-    };
-    if (auto* sr = renderer()) sr->SetColor({1, 1, 1, alpha});
-    while (std::fabs(alpha - target) >= 0.01f && renderer()) {
-        float t = fl::Clamp01(fl::Time::DeltaTime() * spawnSpeed);
-        alpha = fl::Lerp(alpha, target, t);
-        renderer()->SetColor({1, 1, 1, alpha});
-        co_await fl::NextPhysicsStep();
-    }
+    if (fl::Entity* e = hero.Get())
+        if (auto* sr = e->GetComponentInChildren<fl::SpriteRenderer>(true)) sr->SetColor({1, 1, 1, 0.25f});
+    co_await FadeHeroAlpha(hero, 0.25f, 1.0f, spawnSpeed);
     OnPlayerSpawn.Raise(hero.Get());
 }
 

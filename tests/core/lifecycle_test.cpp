@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core_test_support.h"
+#include "engine/core/assets.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
 
@@ -182,6 +183,27 @@ TEST_F(Lifecycle, BadFieldsGiveAnErrorNamingFileEntityComponentAndField) {
     auto unknown = Template::FromJson("Bad2", Json::parse(R"({"components": [{"type": "NoSuchThing"}]})"));
     EXPECT_EQ(world.Instantiate(*unknown), nullptr);
     EXPECT_TRUE(log.ContainsSubstring("NoSuchThing"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, ANestedTemplatesChildrenAreOverriddenByNameAndNewOnesAdded) {
+    auto base = Template::FromJson("Base", Json::parse(R"({"name": "Base",
+        "children": [{"name": "Panel", "children": [{"name": "Button", "components": [{"type": "Recorder", "value": 1}]}]}]})"));
+    Assets::Store<Template>("Base", base);
+    auto variant = Template::FromJson("Variant", Json::parse(R"({"template": "Base", "name": "Variant",
+        "children": [{"name": "Panel", "children": [{"name": "Button", "components": [{"type": "Recorder", "value": 5}]},
+                                                    {"name": "Extra"}]}]})"));
+    Entity* e = world.Instantiate(*variant);
+    ASSERT_NE(e, nullptr);
+    Entity* panel = e->FindChild("Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Children().size(), 2u);
+    EXPECT_EQ(panel->FindChild("Button")->GetComponents<Recorder>().size(), 1u) << "overridden, not added";
+    EXPECT_EQ(panel->FindChild("Button")->GetComponent<Recorder>()->value, 5);
+    EXPECT_NE(panel->FindChild("Extra"), nullptr);
 }
 
 }  // namespace
