@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/assets.h"
+#include "engine/anim/anim_json.h"
 
 namespace fl {
 
@@ -23,10 +23,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
         throw LoadError(file + ": clip " + name + ": " + field + ": " + problem);
     };
     if (!j.is_object()) fail("(root)", "expected an object");
-    static const char* known[] = {"frameRate", "loop", "frames", "length", "events"};
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) == std::end(known))
-            fail(it.key(), "unknown field");
+    CheckKnownKeys(j, {"frameRate", "loop", "frames", "length", "events"}, "", fail);
 
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
@@ -99,10 +96,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
                 ++given;
             }
             if (given > 1) fail(at, "give at most one of int, float, string");
-            for (auto it = e.begin(); it != e.end(); ++it)
-                if (it.key() != "time" && it.key() != "function" && it.key() != "int" && it.key() != "float" &&
-                    it.key() != "string")
-                    fail(at + "." + it.key(), "unknown field");
+            CheckKnownKeys(e, {"time", "function", "int", "float", "string"}, at, fail);
             clip->events.push_back(std::move(out));
         }
         std::stable_sort(clip->events.begin(), clip->events.end(),
@@ -112,11 +106,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
 }
 
 std::shared_ptr<AnimationClip> AssetLoader<AnimationClip>::Load(const std::string& name) {
-    if (auto c = Assets::Cached<AnimationClip>(name)) return c;
-    std::string rel = "anim/clips/" + name + ".json";
-    auto clip = AnimationClip::FromJson(name, Assets::ReadJson(rel), Assets::Path(rel));
-    Assets::Store<AnimationClip>(name, clip);
-    return clip;
+    return LoadAnimAsset<AnimationClip>("anim/clips/", name);
 }
 
 }  // namespace fl

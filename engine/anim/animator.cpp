@@ -8,6 +8,7 @@
 #include "engine/core/engine_modules.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/render/component_list.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace fl {
@@ -17,8 +18,8 @@ constexpr double kEps = 1e-6;
 // Enough for any real chain of transitions in one frame; stops zero-time ping-pong.
 constexpr int kMaxStepsPerUpdate = 64;
 
-std::vector<Animator*>& ActiveList() {
-    static std::vector<Animator*> list;
+ComponentList<Animator>& ActiveList() {
+    static ComponentList<Animator> list;
     return list;
 }
 std::unordered_set<const Animator*>& Alive() {
@@ -45,17 +46,15 @@ Animator::Animator() { Alive().insert(this); }
 
 Animator::~Animator() {
     Alive().erase(this);
-    auto& list = ActiveList();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    ActiveList().Remove(this);
 }
 
-const std::vector<Animator*>& Animator::Active() { return ActiveList(); }
+const std::vector<Animator*>& Animator::Active() { return ActiveList().Items(); }
 
 void Animator::OnCreate() { FindTarget(); }
 
 void Animator::OnEnable() {
-    auto& list = ActiveList();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    ActiveList().Add(this);
     if (!target) FindTarget();
     if (state < 0 && controller) {
         EnterState(controller->defaultState);
@@ -63,10 +62,7 @@ void Animator::OnEnable() {
     }
 }
 
-void Animator::OnDisable() {
-    auto& list = ActiveList();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void Animator::OnDisable() { ActiveList().Remove(this); }
 
 void Animator::FindTarget() {
     Entity* e = GetEntity();
@@ -101,12 +97,14 @@ int Animator::Param(const std::string& name, ANIMPARAM type) const {
                          EnumToString(controller->parameters[i].type) + ", not a " + EnumToString(type));
         return -1;
     }
-    if (values.size() != controller->parameters.size()) {
-        auto& v = const_cast<std::vector<float>&>(values);
-        v.clear();
-        for (auto& p : controller->parameters) v.push_back(p.defaultValue);
-    }
+    SyncValues();
     return i;
+}
+
+void Animator::SyncValues() const {
+    if (values.size() == controller->parameters.size()) return;
+    values.clear();
+    for (auto& p : controller->parameters) values.push_back(p.defaultValue);
 }
 
 void Animator::SetTrigger(const std::string& name) {
@@ -148,10 +146,7 @@ const std::vector<AnimatorParameter>& Animator::Parameters() const {
 // ---- states ------------------------------------------------------------------------------
 
 void Animator::EnterState(int index) {
-    if (values.size() != controller->parameters.size()) {
-        values.clear();
-        for (auto& p : controller->parameters) values.push_back(p.defaultValue);
-    }
+    SyncValues();
     state = index;
     stateTime = 0;
     startEvents = true;
@@ -313,8 +308,8 @@ void Animator::ApplySprite() {
 
 void AnimationSystem::Animate(float dt) {
     // Handlers may enable, disable or destroy animators while others advance.
-    std::vector<Animator*> list = Animator::Active();
-    for (Animator* a : list)
+    snapshot = Animator::Active();
+    for (Animator* a : snapshot)
         if (Alive().count(a) && a->GetWorld() == &world) a->Update(dt);
 }
 

@@ -71,6 +71,8 @@ protected:
 
 private:
     int Param(const std::string& name, ANIMPARAM type) const;
+    // Parameter values start from the controller's defaults (also after it changes).
+    void SyncValues() const;
     void EnterState(int index);
     bool TryTransition();
     bool ConditionsHold(const AnimatorTransition& t) const;
@@ -84,7 +86,7 @@ private:
     void ApplySprite();
     void FindTarget();
 
-    std::vector<float> values;
+    mutable std::vector<float> values;  // filled lazily, even by const reads
     int state = -1;
     double stateTime = 0;     // clip seconds since the state began, not wrapped
     bool startEvents = false; // events at time 0 fire on the state's first advance
@@ -101,6 +103,7 @@ public:
 
 private:
     World& world;
+    std::vector<Animator*> snapshot;  // reused every frame
 };
 
 }  // namespace fl

@@ -1,6 +1,6 @@
 #include "engine/anim/animator_controller.h"
 
-#include "engine/core/assets.h"
+#include "engine/anim/anim_json.h"
 
 namespace fl {
 
@@ -16,24 +16,13 @@ int AnimatorController::FindParameter(const std::string& paramName) const {
     return -1;
 }
 
-namespace {
-void CheckKeys(const Json& j, std::initializer_list<const char*> known, const std::string& at,
-               const std::function<void(const std::string&, const std::string&)>& fail) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = false;
-        for (const char* k : known) ok = ok || it.key() == k;
-        if (!ok) fail(at.empty() ? it.key() : at + "." + it.key(), "unknown field");
-    }
-}
-}  // namespace
-
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& name, const Json& j,
                                                                  const std::string& file) {
     auto fail = [&](const std::string& field, const std::string& problem) {
         throw LoadError(file + ": controller " + name + ": " + field + ": " + problem);
     };
     if (!j.is_object()) fail("(root)", "expected an object");
-    CheckKeys(j, {"parameters", "defaultState", "states", "transitions"}, "", fail);
+    CheckKnownKeys(j, {"parameters", "defaultState", "states", "transitions"}, "", fail);
     auto c = std::make_shared<AnimatorController>();
     c->name = name;
 
@@ -43,7 +32,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             const Json& p = j["parameters"][i];
             std::string at = "parameters[" + std::to_string(i) + "]";
             if (!p.is_object()) fail(at, "expected an object");
-            CheckKeys(p, {"name", "type", "default"}, at, fail);
+            CheckKnownKeys(p, {"name", "type", "default"}, at, fail);
             AnimatorParameter out;
             if (!p.contains("name") || !p["name"].is_string()) fail(at + ".name", "expected a name");
             out.name = p["name"].get<std::string>();
@@ -69,7 +58,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
         const Json& s = j["states"][i];
         std::string at = "states[" + std::to_string(i) + "]";
         if (!s.is_object()) fail(at, "expected an object");
-        CheckKeys(s, {"name", "clip", "speed", "speedParameter"}, at, fail);
+        CheckKnownKeys(s, {"name", "clip", "speed", "speedParameter"}, at, fail);
         AnimatorState out;
         if (!s.contains("name") || !s["name"].is_string()) fail(at + ".name", "expected a name");
         out.name = s["name"].get<std::string>();
@@ -108,7 +97,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             const Json& t = j["transitions"][i];
             std::string at = "transitions[" + std::to_string(i) + "]";
             if (!t.is_object()) fail(at, "expected an object");
-            CheckKeys(t, {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"}, at, fail);
+            CheckKnownKeys(t, {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"}, at, fail);
             AnimatorTransition out;
             if (!t.contains("from") || !t["from"].is_string()) fail(at + ".from", "expected a state name or \"Any\"");
             std::string from = t["from"].get<std::string>();
@@ -134,7 +123,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
                     if (cj.is_string()) {
                         pname = cj.get<std::string>();
                     } else if (cj.is_object()) {
-                        CheckKeys(cj, {"parameter", "mode", "threshold"}, cat, fail);
+                        CheckKnownKeys(cj, {"parameter", "mode", "threshold"}, cat, fail);
                         pname = cj.value("parameter", std::string());
                         mode = cj.value("mode", std::string("if"));
                         if (cj.contains("threshold")) {
@@ -174,11 +163,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
 }
 
 std::shared_ptr<AnimatorController> AssetLoader<AnimatorController>::Load(const std::string& name) {
-    if (auto c = Assets::Cached<AnimatorController>(name)) return c;
-    std::string rel = "anim/controllers/" + name + ".json";
-    auto c = AnimatorController::FromJson(name, Assets::ReadJson(rel), Assets::Path(rel));
-    Assets::Store<AnimatorController>(name, c);
-    return c;
+    return LoadAnimAsset<AnimatorController>("anim/controllers/", name);
 }
 
 }  // namespace fl

@@ -44,7 +44,6 @@ private:
         float remaining;  // seconds; negative for a loop
     };
     int rate;
-    VoiceHandle next = 1;
     std::map<VoiceHandle, Voice> voices;
 };
 

@@ -4,14 +4,14 @@
 
 #include "engine/audio/sfx_synth.h"
 #include "engine/core/assets.h"
+#include "engine/core/math.h"
 #include "engine/core/registry.h"
 
 namespace fl {
 
 float AudioEventParameter::VolumeAt(float value) const {
     if (to == from) return volumeTo;
-    float u = std::clamp((value - from) / (to - from), 0.0f, 1.0f);
-    return volumeFrom + (volumeTo - volumeFrom) * u;
+    return Lerp(volumeFrom, volumeTo, Clamp01((value - from) / (to - from)));
 }
 
 namespace {
@@ -77,7 +77,7 @@ std::shared_ptr<EventBank> EventBank::FromJson(const nlohmann::json& j, const st
         if (!j["buses"].is_object()) r.Fail("buses", "expected an object of bus path to volume");
         for (auto& [path, v] : j["buses"].items()) {
             if (!v.is_number()) r.Fail("buses / " + path, "volume must be a number");
-            bank->buses[path] = std::clamp(v.get<float>(), 0.0f, 1.0f);
+            bank->buses[path] = Clamp01(v.get<float>());
         }
     }
 

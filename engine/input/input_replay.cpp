@@ -1,17 +1,14 @@
 #include "engine/input/input_replay.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/input/input_controls.h"
+#include "engine/platform/atomic_file.h"
 
 namespace fl {
 
@@ -44,11 +41,9 @@ bool ParseInt(const std::string& s, int& out) {
 }  // namespace
 
 InputReplay InputReplay::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot open replay file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    std::string text;
+    if (!AtomicFile::Read(path, text)) throw LoadError(path + ": cannot open replay file");
+    return Parse(text, path);
 }
 
 InputReplay InputReplay::Parse(const std::string& text, const std::string& source) {
@@ -112,20 +107,9 @@ std::string InputReplay::Format() const {
 }
 
 bool InputReplay::Save(const std::string& path) const {
-    std::string tmp = path + ".tmp";
-    std::string text = Format();
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        Log::Error("INPUT cannot write replay file " + tmp + ": " + std::strerror(errno));
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::Error("INPUT cannot write replay file " + path + ": " + std::strerror(errno));
-        std::remove(tmp.c_str());
+    std::string error;
+    if (!AtomicFile::Write(path, Format(), &error)) {
+        Log::Error("INPUT cannot write replay file " + path + ": " + error);
         return false;
     }
     return true;

@@ -23,7 +23,7 @@ public:
     static InputReplay Load(const std::string& path);
     static InputReplay Parse(const std::string& text, const std::string& source);
     std::string Format() const;
-    // Temp file, flush, rename; false (and an error logged) on failure.
+    // Replaces the file atomically; false (and an error logged) on failure.
     bool Save(const std::string& path) const;
 
     std::vector<ReplayEntry> entries;  // in frame order, then in the order they happened

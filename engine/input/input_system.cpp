@@ -60,17 +60,34 @@ struct State {
     bool gamepadsInitialised = false;
 };
 
+// The keyboard and the mouse every run has.
+void AddBuiltInDevices(State& s) {
+    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Keyboard", "Keyboard"));
+    s.keyboard = s.devices.back()->Id();
+    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Mouse", "Mouse"));
+    s.mouse = s.devices.back()->Id();
+}
+
 State& S() {
     // Never destroyed: action maps unregister from it during static destruction.
     static State* s = [] {
         auto* st = new State();
-        st->devices.push_back(std::make_unique<InputDevice>(st->nextId++, "Keyboard", "Keyboard"));
-        st->keyboard = st->devices.back()->Id();
-        st->devices.push_back(std::make_unique<InputDevice>(st->nextId++, "Mouse", "Mouse"));
-        st->mouse = st->devices.back()->Id();
+        AddBuiltInDevices(*st);
         return st;
     }();
     return *s;
+}
+
+// Calls `f` on each map enabled when the call began that is still enabled (and not
+// re-enabled) by the time its turn comes, since handlers may enable and disable maps.
+template <class F>
+void ForEachEnabledMap(F f) {
+    State& s = S();
+    auto maps = s.enabledMaps;
+    for (auto& entry : maps) {
+        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(), [&](auto& e) { return e == entry; });
+        if (stillEnabled) f(entry.first);
+    }
 }
 
 float Magnitude(const std::string& layout, const std::string& control, Vec2 v) {
@@ -131,13 +148,7 @@ void Apply(InputDevice* d, const std::string& control, Vec2 value) {
         s.record.entries.push_back({std::max(s.frame - s.recordBase, 0), d->Layout(), control, aggregateAfter});
 
     std::string layout = d->Layout();  // the device may go away in a handler
-    auto maps = s.enabledMaps;
-    for (auto& entry : maps) {
-        auto* map = entry.first;
-        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(),
-                                        [&](auto& e) { return e.first == map && e.second == entry.second; });
-        if (stillEnabled) map->ControlChanged(layout, control);
-    }
+    ForEachEnabledMap([&](InputActionMap* map) { map->ControlChanged(layout, control); });
 }
 
 void RemoveNow(int id) {
@@ -392,13 +403,9 @@ void InputSystem::Update() {
     ++s.frame;
 
     // Maps enabled since the last update report the state their actions already have.
-    auto maps = s.enabledMaps;
-    for (auto& entry : maps) {
-        auto* map = entry.first;
-        bool stillEnabled = std::any_of(s.enabledMaps.begin(), s.enabledMaps.end(),
-                                        [&](auto& e) { return e.first == map && e.second == entry.second; });
-        if (stillEnabled && map->InitialStateCheckPending()) map->RunInitialStateCheck();
-    }
+    ForEachEnabledMap([](InputActionMap* map) {
+        if (map->InitialStateCheckPending()) map->RunInitialStateCheck();
+    });
 
     if (s.replaying) {
         while (s.replayNext < s.replay.entries.size() && s.replay.entries[s.replayNext].frame <= s.frame) {
@@ -534,10 +541,7 @@ void InputSystem::Reset() {
     for (auto& d : s.devices)
         if (d->controller) SDL_GameControllerClose(d->controller);
     s.devices.clear();
-    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Keyboard", "Keyboard"));
-    s.keyboard = s.devices.back()->Id();
-    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Mouse", "Mouse"));
-    s.mouse = s.devices.back()->Id();
+    AddBuiltInDevices(s);
     s.queue.clear();
     s.scheduled.clear();
     s.frame = -1;

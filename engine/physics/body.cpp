@@ -1,9 +1,8 @@
 #include "engine/physics/body.h"
 
-#include <box2d/box2d.h>
-
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/physics/box2d_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
@@ -43,31 +42,25 @@ void Body::OnDisable() {
 void Body::OnTransformChanged() {
     if (!native) return;
     Entity* e = GetEntity();
-    native->SetTransform({e->Position().x, e->Position().y}, e->RotationZ() * kDegToRad);
+    native->SetTransform(B2(e->Position().xy()), e->RotationZ() * kDegToRad);
     native->SetAwake(true);
-}
-
-static b2BodyType ToB2(BODYTYPE t) {
-    return t == BODYTYPE::DYNAMIC ? b2_dynamicBody : t == BODYTYPE::KINEMATIC ? b2_kinematicBody : b2_staticBody;
 }
 
 void Body::SetBodyType(BODYTYPE type) {
     bodyType = type;
     if (native) {
-        native->SetType(ToB2(type));
+        native->SetType(B2(type));
         ApplyMass();
     }
 }
 
 Vec2 Body::Velocity() const {
-    if (!native) return velocity;
-    b2Vec2 v = native->GetLinearVelocity();
-    return {v.x, v.y};
+    return native ? V2(native->GetLinearVelocity()) : velocity;
 }
 
 void Body::SetVelocity(Vec2 v) {
     velocity = v;
-    if (native) native->SetLinearVelocity({v.x, v.y});
+    if (native) native->SetLinearVelocity(B2(v));
 }
 
 float Body::AngularVelocity() const { return native ? native->GetAngularVelocity() * kRadToDeg : angularVelocity; }
@@ -121,17 +114,15 @@ void Body::SetMaterial(PhysicsMaterialRef value) {
 }
 
 void Body::AddForce(Vec2 force) {
-    if (native) native->ApplyForceToCenter({force.x, force.y}, true);
+    if (native) native->ApplyForceToCenter(B2(force), true);
 }
 
 void Body::AddImpulse(Vec2 impulse) {
-    if (native) native->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    if (native) native->ApplyLinearImpulseToCenter(B2(impulse), true);
 }
 
 Vec2 Body::Position() const {
-    if (!native) return GetEntity()->Position().xy();
-    b2Vec2 p = native->GetPosition();
-    return {p.x, p.y};
+    return native ? V2(native->GetPosition()) : GetEntity()->Position().xy();
 }
 
 }  // namespace fl

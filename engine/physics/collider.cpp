@@ -50,21 +50,22 @@ void Collider::SetTrigger(bool value) {
 
 void Collider::SetMaterial(PhysicsMaterialRef value) {
     material = std::move(value);
-    const PhysicsMaterial* m = material ? material.get() : nullptr;
-    if (!m) {
-        Body* b = AttachedBody();
-        if (b && b->Material()) m = b->Material().get();
-    }
-    static const PhysicsMaterial defaults;
-    if (!m) m = &defaults;
+    const PhysicsMaterial& m = EffectiveMaterial(AttachedBody());
     for (b2Fixture* f : fixtures) {
-        f->SetFriction(m->friction);
-        f->SetRestitution(m->bounciness);
+        f->SetFriction(m.friction);
+        f->SetRestitution(m.bounciness);
         for (b2ContactEdge* ce = f->GetBody()->GetContactList(); ce; ce = ce->next) {
             ce->contact->ResetFriction();
             ce->contact->ResetRestitution();
         }
     }
+}
+
+const PhysicsMaterial& Collider::EffectiveMaterial(const Body* body) const {
+    static const PhysicsMaterial defaults;
+    if (material) return *material;
+    if (body && body->Material()) return *body->Material();
+    return defaults;
 }
 
 Body* Collider::AttachedBody() const { return GetEntity() ? GetEntity()->GetComponentInParent<Body>() : nullptr; }

@@ -100,6 +100,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    // Own material, else `body`'s, else the defaults.
+    const PhysicsMaterial& EffectiveMaterial(const Body* body) const;
+
     PhysicsWorld* physics = nullptr;  // set while registered
     uint64_t id = 0;
     int registryIndex = -1;

@@ -10,6 +10,7 @@
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/physics/body.h"
+#include "engine/physics/box2d_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/shape_geometry.h"
 
@@ -20,9 +21,6 @@ namespace {
 Collider* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
-
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
-Vec2 V2(b2Vec2 v) { return {v.x, v.y}; }
 
 // Touching shapes count as overlapping.
 constexpr float kTouchTolerance = 1e-5f;
@@ -91,7 +89,7 @@ public:
     explicit Listener(PhysicsWorld& p) : physics(p) {}
     void BeginContact(b2Contact* c) override {
         // Solid contacts are counted in PreSolve, once we know they are not disabled.
-        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) physics.OnContactBegin(c, true);
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) physics.OnContactBegin(c);
     }
     void EndContact(b2Contact* c) override { physics.OnContactEnd(c); }
     void PreSolve(b2Contact* c, const b2Manifold*) override { physics.OnPreSolve(c); }
@@ -175,9 +173,7 @@ void PhysicsWorld::Register(Body* b) {
     bodies.push_back(b);
     Entity* e = b->GetEntity();
     b2BodyDef def;
-    def.type = b->bodyType == BODYTYPE::DYNAMIC ? b2_dynamicBody
-               : b->bodyType == BODYTYPE::KINEMATIC ? b2_kinematicBody
-                                                    : b2_staticBody;
+    def.type = B2(b->bodyType);
     def.position = B2(e->Position().xy());
     def.angle = e->RotationZ() * kDegToRad;
     def.linearVelocity = B2(b->velocity);
@@ -289,11 +285,6 @@ bool Near(const Affine2& m, const Affine2& n) {
            std::fabs(m.d - n.d) < e && std::fabs(m.t.x - n.t.x) < e && std::fabs(m.t.y - n.t.y) < e;
 }
 
-const PhysicsMaterial& DefaultMaterial() {
-    static PhysicsMaterial m;
-    return m;
-}
-
 }  // namespace
 
 void PhysicsWorld::Attach(Collider* c) {
@@ -329,9 +320,7 @@ void PhysicsWorld::Attach(Collider* c) {
 
     std::vector<std::unique_ptr<b2Shape>> shapes;
     c->BuildShapes(toBody, shapes);
-    const PhysicsMaterial& mat = c->material ? *c->material
-                                 : owner && owner->material ? *owner->material
-                                                            : DefaultMaterial();
+    const PhysicsMaterial& mat = c->EffectiveMaterial(owner);
 
     bool sameBody = target == c->attachedTo && !c->fixtures.empty() && c->fixtures.front()->IsSensor() == c->isTrigger;
     bool sameKinds = sameBody && shapes.size() == c->fixtures.size();
@@ -386,7 +375,7 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     if (!a || !b || a == b) return;
-    PairKey k{std::min(a->id, b->id), std::max(a->id, b->id)};
+    PairKey k = KeyOf(a, b);
     if (ignore) ignored.insert(k);
     else ignored.erase(k);
     // Box2D asks the filter only for new contacts: make the running ones ask again.
@@ -397,7 +386,7 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
 
 bool PhysicsWorld::IsIgnored(const Collider* a, const Collider* b) const {
     if (!a || !b) return false;
-    return ignored.count(PairKey{std::min(a->id, b->id), std::max(a->id, b->id)}) > 0;
+    return ignored.count(KeyOf(a, b)) > 0;
 }
 
 void PhysicsWorld::RefilterAll() {
@@ -407,12 +396,12 @@ void PhysicsWorld::RefilterAll() {
 
 // ---- contacts -------------------------------------------------------------------------
 
-void PhysicsWorld::OnContactBegin(b2Contact* contact, bool /*reported*/) {
+void PhysicsWorld::OnContactBegin(b2Contact* contact) {
     if (reportedContacts.count(contact)) return;
     Collider* a = ColliderOf(contact->GetFixtureA());
     Collider* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b) return;
-    reportedContacts[contact] = true;
+    reportedContacts.insert(contact);
     PairTouch(a, b, contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(), contact);
 }
 
@@ -454,7 +443,7 @@ void PhysicsWorld::OnPreSolve(b2Contact* contact) {
             return;
         }
     }
-    if (!reportedContacts.count(contact)) OnContactBegin(contact, true);
+    if (!reportedContacts.count(contact)) OnContactBegin(contact);
 }
 
 void PhysicsWorld::PairTouch(Collider* a, Collider* b, bool trigger, b2Contact* contact) {
@@ -491,8 +480,8 @@ void PhysicsWorld::PairTouch(Collider* a, Collider* b, bool trigger, b2Contact* 
 
 void PhysicsWorld::PairRelease(Collider* a, Collider* b) {
     if (!a || !b) return;
-    if (a->id > b->id) std::swap(a, b);
-    auto it = pairs.find(PairKey{a->id, b->id});
+    PairKey k = KeyOf(a, b);
+    auto it = pairs.find(k);
     if (it == pairs.end()) return;
     PairState& s = it->second;
     if (--s.touching > 0) return;
@@ -500,7 +489,7 @@ void PhysicsWorld::PairRelease(Collider* a, Collider* b) {
         s.held = true;
         return;
     }
-    PendingEvent e{s.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_END, a->id, b->id, {}, {}};
+    PendingEvent e{s.trigger ? EventKind::TRIGGER_EXIT : EventKind::COLLISION_END, k.a, k.b, {}, {}};
     pairs.erase(it);
     Queue(std::move(e));
 }
@@ -641,6 +630,15 @@ std::vector<std::pair<b2Fixture*, int>> Candidates(const b2World& w, b2AABB box)
     return std::move(q.found);
 }
 
+// A hit on `c`, with the body and the entity it reports.
+RaycastHit HitOn(Collider* c) {
+    RaycastHit h;
+    h.collider = c;
+    h.entity = c->BodyEntity();
+    h.body = c->AttachedBody();
+    return h;
+}
+
 b2AABB AabbOf(Vec2 a, Vec2 b, float grow) {
     b2AABB box;
     box.lowerBound = {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow};
@@ -662,10 +660,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, fl
     Vec2 end = origin + dir * distance;
     std::unordered_map<Collider*, size_t> index;  // one hit per collider: the nearest
     auto offer = [&](Collider* c, float t, Vec2 normal) {
-        RaycastHit h;
-        h.collider = c;
-        h.entity = c->BodyEntity();
-        h.body = c->AttachedBody();
+        RaycastHit h = HitOn(c);
         h.distance = t;
         h.fraction = distance > 0 ? t / distance : 0;
         h.point = origin + dir * t;
@@ -752,10 +747,7 @@ RaycastHit PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec
         auto over = OverlapBox(center, size, angleDegrees, mask);
         if (over.empty()) return {};
         Collider* c = over.front();
-        RaycastHit h;
-        h.collider = c;
-        h.entity = c->BodyEntity();
-        h.body = c->AttachedBody();
+        RaycastHit h = HitOn(c);
         h.point = center;
         float best = std::numeric_limits<float>::max();
         for (b2Fixture* f : c->fixtures)
@@ -794,9 +786,7 @@ RaycastHit PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec
             continue;
         if (t < bestT || (t == bestT && best.collider && c->Id() < best.collider->Id())) {
             bestT = t;
-            best.collider = c;
-            best.entity = c->BodyEntity();
-            best.body = c->AttachedBody();
+            best = HitOn(c);
             best.fraction = t;
             best.distance = t * distance;
             best.point = V2(p);
@@ -849,32 +839,6 @@ PhysicsDebugData PhysicsWorld::DebugDraw() {
     d.boxes.insert(d.boxes.end(), castBoxes.begin(), castBoxes.end());
     return d;
 }
-
-// ---- statics against the current world --------------------------------------------------
-
-namespace Physics {
-
-RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-    auto* p = PhysicsWorld::Current();
-    return p ? p->Raycast(origin, direction, distance, mask) : RaycastHit{};
-}
-std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-    auto* p = PhysicsWorld::Current();
-    return p ? p->RaycastAll(origin, direction, distance, mask) : std::vector<RaycastHit>{};
-}
-RaycastHit BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance, LayerMask mask) {
-    auto* p = PhysicsWorld::Current();
-    return p ? p->BoxCast(center, size, angleDegrees, direction, distance, mask) : RaycastHit{};
-}
-std::vector<Collider*> OverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
-    auto* p = PhysicsWorld::Current();
-    return p ? p->OverlapBox(center, size, angleDegrees, mask) : std::vector<Collider*>{};
-}
-void IgnoreCollision(Collider* a, Collider* b, bool ignore) {
-    if (auto* p = PhysicsWorld::Current()) p->IgnoreCollision(a, b, ignore);
-}
-
-}  // namespace Physics
 
 // ---- the engine module ----------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 //     "velocityIterations": 8, "positionIterations": 3,
 //     "ignoreLayerCollisions": [["Player", "Enemy"]] }
 //
-// Queries (members here, or the Physics:: statics against the current world):
+// Queries (reach them through PhysicsWorld::Of(world)):
 //   - A collider is on a mask when its entity's layer bit is set. Triggers are seen unless
 //     "queriesHitTriggers" is false. Disabled colliders are never seen.
 //   - Rays hit the rounded surface (core box grown by its edge radius). A ray starting
@@ -144,6 +144,10 @@ private:
     struct PairHash {
         size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
     };
+    // The key of an unordered pair: lower id first.
+    static PairKey KeyOf(const Collider* a, const Collider* b) {
+        return a->id < b->id ? PairKey{a->id, b->id} : PairKey{b->id, a->id};
+    }
     struct PairState {
         Collider* a = nullptr;
         Collider* b = nullptr;
@@ -169,7 +173,7 @@ private:
     void Attach(Collider* c);
     void RegisterExisting();
     void MarkDirty(Collider* c);
-    void OnContactBegin(b2Contact* contact, bool reported);
+    void OnContactBegin(b2Contact* contact);
     void OnContactEnd(b2Contact* contact);
     void OnPreSolve(b2Contact* contact);
     void PairTouch(Collider* a, Collider* b, bool trigger, b2Contact* contact);
@@ -195,8 +199,8 @@ private:
     std::unordered_map<uint64_t, Collider*> live;
     std::unordered_set<PairKey, PairHash> ignored;
     std::unordered_map<PairKey, PairState, PairHash> pairs;
-    std::unordered_map<b2Contact*, bool> reportedContacts;  // contact → counted in its pair
-    std::unordered_map<b2Contact*, bool> oneWaySolid;       // one-way contact → landed on (else passing)
+    std::unordered_set<b2Contact*> reportedContacts;  // contacts counted in their pair
+    std::unordered_map<b2Contact*, bool> oneWaySolid;  // one-way contact → landed on (else passing)
     std::vector<PendingEvent> pending;
     bool structureDirty = false;
     bool stepping = false;
@@ -208,17 +212,5 @@ private:
     std::vector<DebugLine> castRays, lastRays;
     std::vector<DebugPolygon> castBoxes, lastBoxes;
 };
-
-// The same queries against the current world's physics (empty results without one).
-namespace Physics {
-RaycastHit Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask = LayerMask::Everything());
-std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance,
-                                   LayerMask mask = LayerMask::Everything());
-RaycastHit BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec2 direction, float distance = 0,
-                   LayerMask mask = LayerMask::Everything());
-std::vector<Collider*> OverlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
-                                  LayerMask mask = LayerMask::Everything());
-void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
-}  // namespace Physics
 
 }  // namespace fl

@@ -45,14 +45,16 @@ std::string DataFolder::DefaultPath() {
     return WithoutTrailingSlash(base) + "/frostleaf";
 }
 
-void DataFolder::Configure(const LaunchOptions& options) {
+std::string DataFolder::PathFor(const LaunchOptions& options) {
     std::string dir = options.dataDir;
     if (dir.empty()) {
         auto it = options.extra.find("data-dir");
         if (it != options.extra.end()) dir = it->second;
     }
-    SetPath(dir.empty() ? DefaultPath() : dir);
+    return WithoutTrailingSlash(dir.empty() ? DefaultPath() : dir);
 }
+
+void DataFolder::Configure(const LaunchOptions& options) { SetPath(PathFor(options)); }
 
 bool DataFolder::SetPath(const std::string& dir) {
     State& s = S();

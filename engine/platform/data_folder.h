@@ -12,7 +12,10 @@ class DataFolder {
 public:
     // The XDG location, ignoring any override.
     static std::string DefaultPath();
-    // Takes --data-dir from the launch options, else the default; creates the folder.
+    // The folder the launch options name: --data-dir, else the default; without a
+    // trailing slash. Nothing is created or changed.
+    static std::string PathFor(const LaunchOptions& options);
+    // Uses PathFor(options) from now on; creates the folder.
     static void Configure(const LaunchOptions& options);
     // Uses `dir` from now on and creates it when missing. False (after a warning) when it
     // cannot be created; the path is kept so saves report their own failures.

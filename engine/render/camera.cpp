@@ -1,20 +1,15 @@
 #include "engine/render/camera.h"
 
-#include <algorithm>
-
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/render/component_list.h"
 
 namespace fl {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> list;
+ComponentList<Camera>& Cameras() {
+    static ComponentList<Camera> list;
     return list;
-}
-void Forget(Camera* c) {
-    auto& list = Cameras();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
 }
 }  // namespace
 
@@ -22,13 +17,11 @@ FL_DESCRIBE(Camera) {
     type.Field("zoom", &Camera::zoom).Field("backgroundColor", &Camera::backgroundColor).Field("depth", &Camera::depth);
 }
 
-Camera::~Camera() { Forget(this); }
+Camera::~Camera() { Cameras().Remove(this); }
 
-void Camera::OnEnable() {
-    if (std::find(Cameras().begin(), Cameras().end(), this) == Cameras().end()) Cameras().push_back(this);
-}
+void Camera::OnEnable() { Cameras().Add(this); }
 
-void Camera::OnDisable() { Forget(this); }
+void Camera::OnDisable() { Cameras().Remove(this); }
 
 void Camera::SetZoom(float value) {
     if (!(value > 0.0f)) {
@@ -46,11 +39,11 @@ Vec2 Camera::ViewHalfSize(float z) {
 
 Box Camera::ViewBox() const { return Box{Center(), ViewHalfSize(zoom)}; }
 
-const std::vector<Camera*>& Camera::ActiveCameras() { return Cameras(); }
+const std::vector<Camera*>& Camera::ActiveCameras() { return Cameras().Items(); }
 
 Camera* Camera::Main(const World* world) {
     Camera* best = nullptr;
-    for (Camera* c : Cameras()) {
+    for (Camera* c : Cameras().Items()) {
         if (c->GetWorld() != world || !c->IsActiveAndEnabled()) continue;
         if (!best || c->depth > best->depth ||
             (c->depth == best->depth && c->GetEntity()->CompareTag("MainCamera") && !best->GetEntity()->CompareTag("MainCamera")))

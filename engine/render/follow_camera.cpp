@@ -7,6 +7,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/component_list.h"
 
 namespace fl {
 
@@ -34,8 +35,8 @@ FL_DESCRIBE(FollowCamera) {
 }
 
 namespace {
-std::vector<FollowCamera*>& All() {
-    static std::vector<FollowCamera*> list;
+ComponentList<FollowCamera>& All() {
+    static ComponentList<FollowCamera> list;
     return list;
 }
 
@@ -68,15 +69,12 @@ float SmoothNoise(double t, uint32_t seed) {
     return 0.7f * ValueNoise(t, seed) + 0.3f * ValueNoise(t * 2.13 + 17.3, seed + 101);
 }
 
-FollowCamera::FollowCamera() { All().push_back(this); }
+FollowCamera::FollowCamera() { All().Add(this); }
 
-FollowCamera::~FollowCamera() {
-    auto& list = All();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+FollowCamera::~FollowCamera() { All().Remove(this); }
 
 void FollowCamera::ForgetTarget(const Entity* e) {
-    for (FollowCamera* v : All())
+    for (FollowCamera* v : All().Items())
         if (v->follow == e) v->follow = nullptr;
 }
 

@@ -1,17 +1,13 @@
 #include "engine/render/light_2d.h"
 
-#include <algorithm>
+#include "engine/render/component_list.h"
 
 namespace fl {
 
 namespace {
-std::vector<Light2D*>& Lights() {
-    static std::vector<Light2D*> list;
+ComponentList<Light2D>& Lights() {
+    static ComponentList<Light2D> list;
     return list;
-}
-void Forget(Light2D* l) {
-    auto& list = Lights();
-    list.erase(std::remove(list.begin(), list.end(), l), list.end());
 }
 }  // namespace
 
@@ -24,14 +20,12 @@ FL_DESCRIBE(Light2D) {
         .Op("SetIntensity", &Light2D::SetIntensity);
 }
 
-Light2D::~Light2D() { Forget(this); }
+Light2D::~Light2D() { Lights().Remove(this); }
 
-void Light2D::OnEnable() {
-    if (std::find(Lights().begin(), Lights().end(), this) == Lights().end()) Lights().push_back(this);
-}
+void Light2D::OnEnable() { Lights().Add(this); }
 
-void Light2D::OnDisable() { Forget(this); }
+void Light2D::OnDisable() { Lights().Remove(this); }
 
-const std::vector<Light2D*>& Light2D::Active() { return Lights(); }
+const std::vector<Light2D*>& Light2D::Active() { return Lights().Items(); }
 
 }  // namespace fl

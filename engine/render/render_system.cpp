@@ -10,6 +10,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_overlay.h"
@@ -69,11 +70,20 @@ RenderSystem::RenderSystem(World& w, Settings s) : world(w), settings(std::move(
         CreateOffscreenBackend();
     }
     if (renderer) textures = std::make_unique<TextureCache>(renderer);
+    if (window) {
+        // Mouse and touch on the on-screen controls land where the letterbox put the screen.
+        InputSystem::SetPointerMapper([this](int x, int y, Uint32 id) { return WindowPointToScreen(this, x, y, id); });
+        pointerMapperOwner = this;
+    }
     AppEvents::OnEvent.Add(this, [this](const SDL_Event& e) { HandleEvent(e); });
 }
 
 RenderSystem::~RenderSystem() {
     AppEvents::OnEvent.Remove(this);
+    if (pointerMapperOwner == this) {
+        InputSystem::SetPointerMapper({});
+        pointerMapperOwner = nullptr;
+    }
     if (!settings.screenshot.empty() && !screenshotTaken) {
         if (framesDrawn > 0) SaveScreenshot(settings.screenshot);
         else Log::Error("RENDER no frame was drawn for the screenshot " + settings.screenshot);
@@ -352,7 +362,9 @@ SDL_Texture* RenderSystem::GlowTexture(float inner) {
 }
 
 void RenderSystem::DrawLights(RenderContext& ctx) {
-    std::vector<Light2D*> points;
+    const View& view = ctx.GetView();
+    Box viewBox = view.WorldBox();
+    std::vector<Light2D*> seen;  // point lights that reach into the view
     Color ambient{0, 0, 0, 1};
     bool anyGlobal = false, any = false;
     for (Light2D* l : Light2D::Active()) {
@@ -363,15 +375,14 @@ void RenderSystem::DrawLights(RenderContext& ctx) {
             ambient.r += l->color.r * l->intensity;
             ambient.g += l->color.g * l->intensity;
             ambient.b += l->color.b * l->intensity;
-        } else if (l->intensity > 0.0f && l->radius > 0.0f) {
-            points.push_back(l);
+        } else if (l->intensity > 0.0f && l->radius > 0.0f &&
+                   viewBox.Overlaps(Box{l->GetEntity()->Position().xy(), {l->radius, l->radius}})) {
+            seen.push_back(l);
         }
     }
     if (!any) return;  // an unlit scene shows its sprites as they are
     if (!anyGlobal) ambient = defaultAmbient;
 
-    const View& view = ctx.GetView();
-    Box viewBox = view.WorldBox();
     auto drawGlow = [&](Light2D* l, float strength) {
         SDL_Texture* tex = GlowTexture(l->innerRadius / l->radius);
         if (!tex) return;
@@ -386,11 +397,6 @@ void RenderSystem::DrawLights(RenderContext& ctx) {
         SDL_SetTextureAlphaMod(tex, ToByte(l->color.a));
         for (int i = 0; i < passes; ++i) SDL_RenderCopyF(renderer, tex, nullptr, &dst);
     };
-    std::vector<Light2D*> seen;
-    for (Light2D* l : points) {
-        Vec2 p = l->GetEntity()->Position().xy();
-        if (viewBox.Overlaps(Box{p, {l->radius, l->radius}})) seen.push_back(l);
-    }
 
     // Light map: ambient everywhere, each light adds its disc; it then multiplies the scene.
     SDL_SetRenderTarget(renderer, lightMap);
@@ -405,21 +411,40 @@ void RenderSystem::DrawLights(RenderContext& ctx) {
     for (Light2D* l : seen) drawGlow(l, l->intensity * 0.12f);
 }
 
+SDL_Rect RenderSystem::Letterbox(int ow, int oh) {
+    int scale = std::min(ow / kW, oh / kH);
+    if (scale >= 1) return {(ow - kW * scale) / 2, (oh - kH * scale) / 2, kW * scale, kH * scale};
+    // Smaller than the virtual screen: shrink, keeping the shape.
+    float f = std::min(ow / float(kW), oh / float(kH));
+    int w = static_cast<int>(kW * f), h = static_cast<int>(kH * f);
+    return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+Vec2 RenderSystem::WindowPointToScreen(const RenderSystem* rs, int x, int y, Uint32 windowId) {
+    Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+    SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
+    if (!window && rs) window = rs->Window();
+    if (!window) return p;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return p;
+    // The letterbox is laid out in renderer output pixels, which differ from window
+    // points on high-density displays.
+    int ow = ww, oh = wh;
+    if (rs && rs->Window() == window && rs->SdlRenderer()) SDL_GetRendererOutputSize(rs->SdlRenderer(), &ow, &oh);
+    if (ow <= 0 || oh <= 0) return p;
+    SDL_Rect box = Letterbox(ow, oh);
+    float px = p.x * ow / ww, py = p.y * oh / wh;
+    return {(px - box.x) * kW / box.w, (py - box.y) * kH / box.h};
+}
+
 void RenderSystem::Present() {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    SDL_Rect dst;
-    int scale = std::min(ow / kW, oh / kH);
-    if (scale >= 1) {
-        dst = {(ow - kW * scale) / 2, (oh - kH * scale) / 2, kW * scale, kH * scale};
-    } else {  // smaller than the virtual screen: shrink, keeping the shape
-        float f = std::min(ow / float(kW), oh / float(kH));
-        int w = static_cast<int>(kW * f), h = static_cast<int>(kH * f);
-        dst = {(ow - w) / 2, (oh - h) / 2, w, h};
-    }
+    SDL_Rect dst = Letterbox(ow, oh);
     SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer, screen, nullptr, &dst);
     SDL_RenderPresent(renderer);

@@ -65,6 +65,15 @@ public:
     void SetDebugOverlay(bool on);
     void ToggleFullscreen();
 
+    // Where the virtual screen lands in a renderer output of outputW x outputH pixels: the
+    // largest whole-number scale that fits, centred; a smaller output shrinks it keeping
+    // its shape.
+    static SDL_Rect Letterbox(int outputW, int outputH);
+    // A point of a window (mouse, touch) in virtual-screen pixels, through the letterbox.
+    // `rs` may be null; without a window the point is taken as already in screen pixels.
+    // A windowed render system also maps the input system's pointers with it.
+    static Vec2 WindowPointToScreen(const RenderSystem* rs, int x, int y, Uint32 windowId);
+
     // Ambient light of lit scenes without a global light.
     Color defaultAmbient{0.35f, 0.35f, 0.45f, 1.0f};
 
@@ -100,6 +109,7 @@ private:
     bool screenshotTaken = false;
     int framesDrawn = 0;
     int lastDrawCalls = 0;
+    static inline RenderSystem* pointerMapperOwner = nullptr;  // whose window maps input pointers
 };
 
 }  // namespace fl

@@ -1,23 +1,19 @@
 #include "engine/render/renderer.h"
 
-#include <algorithm>
 #include <set>
 
 #include "engine/core/assets.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/component_list.h"
 
 namespace fl {
 
 namespace {
-std::vector<Renderer*>& Renderers() {
-    static std::vector<Renderer*> list;
+ComponentList<Renderer>& Renderers() {
+    static ComponentList<Renderer> list;
     return list;
-}
-void Forget(Renderer* r) {
-    auto& list = Renderers();
-    list.erase(std::remove(list.begin(), list.end(), r), list.end());
 }
 
 struct LayerTable {
@@ -68,15 +64,13 @@ FL_DESCRIBE(Renderer) {
     type.Field("sortingLayer", &Renderer::sortingLayer).Field("orderInLayer", &Renderer::orderInLayer);
 }
 
-Renderer::~Renderer() { Forget(this); }
+Renderer::~Renderer() { Renderers().Remove(this); }
 
-void Renderer::OnEnable() {
-    if (std::find(Renderers().begin(), Renderers().end(), this) == Renderers().end()) Renderers().push_back(this);
-}
+void Renderer::OnEnable() { Renderers().Add(this); }
 
-void Renderer::OnDisable() { Forget(this); }
+void Renderer::OnDisable() { Renderers().Remove(this); }
 
-const std::vector<Renderer*>& Renderer::Active() { return Renderers(); }
+const std::vector<Renderer*>& Renderer::Active() { return Renderers().Items(); }
 
 bool Renderer::IsVisible() const {
     if (!IsActiveAndEnabled() || !HasContent()) return false;

@@ -66,6 +66,13 @@ void Scan(Index& idx) {
         }
     }
 }
+
+// The index, with the content folder read on first use.
+Index& ScannedIndex() {
+    Index& idx = TheIndex();
+    if (!idx.scanned) Scan(idx);
+    return idx;
+}
 }  // namespace
 
 SpriteSheet::SpriteSheet(std::string source_, SDL_Surface* surface_)
@@ -93,29 +100,22 @@ Color Sprite::PixelAt(int x, int y) const {
 }
 
 SpritePtr Sprites::Find(const std::string& name) {
-    Index& idx = TheIndex();
-    if (!idx.scanned) Scan(idx);
+    Index& idx = ScannedIndex();
     auto it = idx.byName.find(name);
     return it == idx.byName.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> Sprites::Names() {
-    Index& idx = TheIndex();
-    if (!idx.scanned) Scan(idx);
+    Index& idx = ScannedIndex();
     std::vector<std::string> out;
     for (auto& [n, s] : idx.byName) out.push_back(n);
     return out;
 }
 
-const std::vector<std::string>& Sprites::LoadErrors() {
-    Index& idx = TheIndex();
-    if (!idx.scanned) Scan(idx);
-    return idx.errors;
-}
+const std::vector<std::string>& Sprites::LoadErrors() { return ScannedIndex().errors; }
 
 void Sprites::Add(SpritePtr sprite) {
-    Index& idx = TheIndex();
-    if (!idx.scanned) Scan(idx);
+    Index& idx = ScannedIndex();
     idx.byName[sprite->name] = sprite;
     idx.fileOf[sprite->name] = "(run time)";
 }

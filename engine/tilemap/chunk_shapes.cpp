@@ -63,6 +63,7 @@ std::vector<Box> ChunkTileBoxes(const Tilemap& map, Vec3Int chunk) {
     if (!c) return {};
     Vec3Int origin = Tilemap::ChunkOrigin(chunk);
     std::vector<Box> boxes;
+    boxes.reserve(c->count);
     for (int i = 0; i < Tilemap::kChunkSize * Tilemap::kChunkSize; ++i) {
         const TileCell& cell = c->cells[i];
         if (!cell.tile) continue;

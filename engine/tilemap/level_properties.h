@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/tilemap/custom_properties.h"
 
 namespace fl {
 
@@ -22,21 +23,17 @@ public:
     const std::string& File() const { return file; }
     const Json& Properties() const { return properties; }
     bool Has(const std::string& key) const { return properties.contains(key); }
-    const Json* Get(const std::string& key) const;
-    std::string GetString(const std::string& key, const std::string& fallback = "") const;
-    int GetInt(const std::string& key, int fallback = 0) const;
-    float GetFloat(const std::string& key, float fallback = 0) const;
-    bool GetBool(const std::string& key, bool fallback = false) const;
+    const Json* Get(const std::string& key) const { return props::Find(properties, key); }
+    std::string GetString(const std::string& key, const std::string& fallback = "") const {
+        return props::String(properties, key, fallback);
+    }
+    int GetInt(const std::string& key, int fallback = 0) const { return props::Int(properties, key, fallback); }
+    float GetFloat(const std::string& key, float fallback = 0) const { return props::Float(properties, key, fallback); }
+    bool GetBool(const std::string& key, bool fallback = false) const { return props::Bool(properties, key, fallback); }
     // Enum properties by name ("SWAMP") or number.
     template <class E>
     E GetEnum(const std::string& key, E fallback) const {
-        const Json* j = Get(key);
-        if (!j) return fallback;
-        if (j->is_number_integer()) return static_cast<E>(j->get<int>());
-        E out = fallback;
-        if constexpr (HasEnumNames<E>::value)
-            if (j->is_string() && EnumFromString(j->get<std::string>(), out)) return out;
-        return fallback;
+        return props::Enum(properties, key, fallback);
     }
     bool HasBackgroundColor() const { return hasBackground; }
     Color BackgroundColor() const { return background; }

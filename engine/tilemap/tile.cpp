@@ -106,29 +106,11 @@ Json TiledProperties(const Json& list, const std::string& where, const std::func
     return out;
 }
 
-const Json* Tile::Property(const std::string& key) const {
-    auto it = properties.find(key);
-    return it == properties.end() ? nullptr : &*it;
-}
-
-std::string Tile::StringProperty(const std::string& key, const std::string& fallback) const {
-    const Json* j = Property(key);
-    return j && j->is_string() ? j->get<std::string>() : fallback;
-}
-
-int Tile::IntProperty(const std::string& key, int fallback) const {
-    const Json* j = Property(key);
-    return j && j->is_number() ? j->get<int>() : fallback;
-}
-
-float Tile::FloatProperty(const std::string& key, float fallback) const {
-    const Json* j = Property(key);
-    return j && j->is_number() ? j->get<float>() : fallback;
-}
-
-bool Tile::BoolProperty(const std::string& key, bool fallback) const {
-    const Json* j = Property(key);
-    return j && j->is_boolean() ? j->get<bool>() : fallback;
+bool ReadTiledColor(const std::string& text, const std::string& where, Color& out) {
+    Json c = ColorValue(text, where);
+    if (!c.is_array()) return false;
+    out = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+    return true;
 }
 
 std::vector<Box> Tile::CollisionBoxes(uint8_t flips) const {

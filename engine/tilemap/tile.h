@@ -11,6 +11,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/tilemap/custom_properties.h"
 
 namespace fl {
 
@@ -36,21 +37,21 @@ public:
 
     Json properties = Json::object();  // custom properties, name → value
 
-    const Json* Property(const std::string& key) const;
-    std::string StringProperty(const std::string& key, const std::string& fallback = "") const;
-    int IntProperty(const std::string& key, int fallback = 0) const;
-    float FloatProperty(const std::string& key, float fallback = 0) const;
-    bool BoolProperty(const std::string& key, bool fallback = false) const;
+    const Json* Property(const std::string& key) const { return props::Find(properties, key); }
+    std::string StringProperty(const std::string& key, const std::string& fallback = "") const {
+        return props::String(properties, key, fallback);
+    }
+    int IntProperty(const std::string& key, int fallback = 0) const { return props::Int(properties, key, fallback); }
+    float FloatProperty(const std::string& key, float fallback = 0) const {
+        return props::Float(properties, key, fallback);
+    }
+    bool BoolProperty(const std::string& key, bool fallback = false) const {
+        return props::Bool(properties, key, fallback);
+    }
     // A property holding an enum by name or by number.
     template <class E>
     E EnumProperty(const std::string& key, E fallback) const {
-        const Json* j = Property(key);
-        if (!j) return fallback;
-        if (j->is_number_integer()) return static_cast<E>(j->get<int>());
-        E out = fallback;
-        if constexpr (HasEnumNames<E>::value)
-            if (j->is_string() && EnumFromString(j->get<std::string>(), out)) return out;
-        return fallback;
+        return props::Enum(properties, key, fallback);
     }
     // Collision boxes of this tile drawn with the given flips (FlipFlags of the cell).
     std::vector<Box> CollisionBoxes(uint8_t flips = 0) const;
@@ -89,6 +90,10 @@ public:
 // object references become what `objectRef` makes of the object id (the id without one).
 Json TiledProperties(const Json& list, const std::string& where,
                      const std::function<Json(int objectId)>& objectRef = {});
+
+// A Tiled colour text ("#AARRGGBB" or "#RRGGBB") into `out`; false for an empty text,
+// LoadError naming `where` when it is not a colour.
+bool ReadTiledColor(const std::string& text, const std::string& where, Color& out);
 
 // content/tilesets/NAME.tsj.
 template <>

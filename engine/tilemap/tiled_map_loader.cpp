@@ -85,13 +85,10 @@ public:
         level->SetSource(sceneName, path);
         Json mapProperties = Properties(map, "map");
         for (auto& [k, v] : mapProperties.items()) level->Set(k, v);
-        if (auto bg = map.find("backgroundcolor"); bg != map.end() && bg->is_string()) {
-            Json c = TiledProperties(Json::array({{{"name", "backgroundcolor"}, {"type", "color"}, {"value", *bg}}}), Where("map"));
-            if (c["backgroundcolor"].is_array()) {
-                const Json& a = c["backgroundcolor"];
-                level->SetBackgroundColor({a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()});
-            }
-        }
+        Color background;
+        if (auto bg = map.find("backgroundcolor"); bg != map.end() && bg->is_string() &&
+            ReadTiledColor(bg->get<std::string>(), Where("map") + " / property 'backgroundcolor'", background))
+            level->SetBackgroundColor(background);
         BuildLayers(map.value("layers", Json::array()), root, "");
         ctx.where.clear();
         ctx.current = root;
@@ -311,10 +308,8 @@ private:
         auto* tm = e.AddComponent<Tilemap>();
         tm->SetSortingOrder(tileLayerIndex++);
         Color tint;
-        if (auto t = layer.find("tintcolor"); t != layer.end() && t->is_string()) {
-            Json c = TiledProperties(Json::array({{{"name", "tintcolor"}, {"type", "color"}, {"value", *t}}}), Where(where));
-            if (c["tintcolor"].is_array()) tint = {c["tintcolor"][0], c["tintcolor"][1], c["tintcolor"][2], c["tintcolor"][3]};
-        }
+        if (auto t = layer.find("tintcolor"); t != layer.end() && t->is_string())
+            ReadTiledColor(t->get<std::string>(), Where(where) + " / property 'tintcolor'", tint);
         tint.a *= layer.value("opacity", 1.0f);
         tm->SetColor(tint);
 

@@ -31,6 +31,15 @@ void Walk(const Entity* e, const Box& parentRect, F& visit) {
     for (const Entity* child : e->Children()) Walk(child, rect, visit);
 }
 
+// Walks every root canvas of the world, in drawing order.
+template <class F>
+void WalkCanvases(const World& world, F& visit) {
+    for (Canvas* c : Canvas::Roots(world)) {
+        Entity* root = c->GetEntity();
+        Walk(root, UIRect::RectOf(root->Parent()), visit);
+    }
+}
+
 }  // namespace
 
 std::vector<Canvas*> Canvas::Roots(const World& world) {
@@ -49,10 +58,7 @@ void Canvas::DrawAll(const World& world, RenderContext& ctx) {
         for (const Text* t : e->GetComponents<Text>())
             if (t->Enabled()) t->Draw(ctx, rect);
     };
-    for (Canvas* c : Roots(world)) {
-        Entity* root = c->GetEntity();
-        Walk(root, UIRect::RectOf(root->Parent()), draw);
-    }
+    WalkCanvases(world, draw);
 }
 
 Button* Canvas::ButtonAt(const World& world, Vec2 p) {
@@ -65,10 +71,7 @@ Button* Canvas::ButtonAt(const World& world, Vec2 p) {
         for (const Image* img : e->GetComponents<Image>()) catches = catches || (img->Enabled() && img->raycastTarget);
         if (catches) top = e;
     };
-    for (Canvas* c : Roots(world)) {
-        Entity* root = c->GetEntity();
-        Walk(root, UIRect::RectOf(root->Parent()), hit);
-    }
+    WalkCanvases(world, hit);
     if (!top) return nullptr;
     // An icon or frame inside a button clicks that button.
     for (const Entity* e = top; e; e = e->Parent())
@@ -83,10 +86,7 @@ std::vector<Button*> Canvas::Buttons(const World& world) {
         for (Button* b : e->GetComponents<Button>())
             if (b->Enabled()) out.push_back(b);
     };
-    for (Canvas* c : Roots(world)) {
-        Entity* root = c->GetEntity();
-        Walk(root, UIRect::RectOf(root->Parent()), collect);
-    }
+    WalkCanvases(world, collect);
     return out;
 }
 

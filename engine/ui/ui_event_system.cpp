@@ -32,6 +32,15 @@ Vec2 StickStep(Vec2 v, float threshold) {
 
 float AxisValue(Sint16 raw) { return std::max(-1.0f, raw / 32767.0f); }
 
+// `button` if it is still a component of the referenced entity, else null.
+Button* StillThere(const EntityRef& ref, Button* button) {
+    Entity* e = ref.Get();
+    if (!e || e->IsDestroyed() || !button) return nullptr;
+    for (Button* b : e->GetComponents<Button>())
+        if (b == button) return b;
+    return nullptr;  // the component itself went away
+}
+
 }  // namespace
 
 UIEventSystem::UIEventSystem(World& w, bool touch) : world(w), touchScreen(touch) {
@@ -52,13 +61,7 @@ UIEventSystem* UIEventSystem::Of(const World* w) { return w ? w->GetSystem<UIEve
 
 // ---- focus -----------------------------------------------------------------------------
 
-Button* UIEventSystem::Selected() const {
-    Entity* e = selectedEntity.Get();
-    if (!e || e->IsDestroyed() || !selected) return nullptr;
-    for (Button* b : e->GetComponents<Button>())
-        if (b == selected) return b;
-    return nullptr;  // the component itself went away
-}
+Button* UIEventSystem::Selected() const { return StillThere(selectedEntity, selected); }
 
 void UIEventSystem::SetSelected(Button* button) {
     if (button == Selected()) return;
@@ -131,38 +134,12 @@ Button* UIEventSystem::ButtonAt(Vec2 p) const { return Canvas::ButtonAt(world, p
 
 Vec2 UIEventSystem::WindowToScreen(Vec2 pixel, int ow, int oh) {
     if (ow <= 0 || oh <= 0) return pixel;
-    int scale = std::min(ow / kScreenW, oh / kScreenH);
-    float x, y, w, h;
-    if (scale >= 1) {
-        w = static_cast<float>(kScreenW * scale);
-        h = static_cast<float>(kScreenH * scale);
-        x = static_cast<float>((ow - kScreenW * scale) / 2);
-        y = static_cast<float>((oh - kScreenH * scale) / 2);
-    } else {
-        float f = std::min(ow / float(kScreenW), oh / float(kScreenH));
-        int iw = static_cast<int>(kScreenW * f), ih = static_cast<int>(kScreenH * f);
-        w = static_cast<float>(iw);
-        h = static_cast<float>(ih);
-        x = static_cast<float>((ow - iw) / 2);
-        y = static_cast<float>((oh - ih) / 2);
-    }
-    return {(pixel.x - x) * kScreenW / w, (pixel.y - y) * kScreenH / h};
+    SDL_Rect box = RenderSystem::Letterbox(ow, oh);
+    return {(pixel.x - box.x) * kScreenW / box.w, (pixel.y - box.y) * kScreenH / box.h};
 }
 
 Vec2 UIEventSystem::ToScreen(int x, int y, Uint32 windowId) const {
-    Vec2 p{static_cast<float>(x), static_cast<float>(y)};
-    RenderSystem* rs = RenderSystem::Of(&world);
-    SDL_Window* window = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
-    if (!window && rs) window = rs->Window();
-    if (!window) return p;
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return p;
-    // The letterbox is laid out in renderer output pixels, which differ from window
-    // points on high-density displays.
-    int ow = ww, oh = wh;
-    if (rs && rs->Window() == window && rs->SdlRenderer()) SDL_GetRendererOutputSize(rs->SdlRenderer(), &ow, &oh);
-    return WindowToScreen({p.x * ow / ww, p.y * oh / wh}, ow, oh);
+    return RenderSystem::WindowPointToScreen(RenderSystem::Of(&world), x, y, windowId);
 }
 
 // ---- input ------------------------------------------------------------------------------
@@ -303,13 +280,7 @@ void UIEventSystem::SubmitUp(PRESSSOURCE source) {
     if (pressSource == source) ReleasePressed();
 }
 
-Button* UIEventSystem::Pressed() const {
-    Entity* e = pressedEntity.Get();
-    if (!e || e->IsDestroyed() || !pressed) return nullptr;
-    for (Button* b : e->GetComponents<Button>())
-        if (b == pressed) return b;
-    return nullptr;
-}
+Button* UIEventSystem::Pressed() const { return StillThere(pressedEntity, pressed); }
 
 void UIEventSystem::ReleasePressed() {
     if (Button* b = Pressed()) b->SetPressed(false);

@@ -65,9 +65,8 @@ public:
     // Window coordinates of a mouse event → virtual-screen pixels. Without a window (off-
     // screen renders, tests that raise bare events) the coordinates are taken as is.
     Vec2 ToScreen(int x, int y, Uint32 windowId) const;
-    // A pixel of a renderer output of outputW x outputH → virtual-screen pixels, for the
-    // render system's letterbox: the largest whole-number scale that fits, centred (a
-    // smaller output shrinks the screen keeping its shape).
+    // A pixel of a renderer output of outputW x outputH → virtual-screen pixels, through
+    // the render system's letterbox (RenderSystem::Letterbox).
     static Vec2 WindowToScreen(Vec2 pixel, int outputW, int outputH);
 
     bool TouchScreen() const { return touchScreen; }

@@ -10,16 +10,7 @@
 
 namespace frost {
 
-std::string CommandDataFolder(const fl::LaunchOptions& options) {
-    std::string dir = options.dataDir;
-    if (dir.empty()) {
-        auto it = options.extra.find("data-dir");
-        if (it != options.extra.end()) dir = it->second;
-    }
-    if (dir.empty()) dir = fl::DataFolder::DefaultPath();
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir;
-}
+std::string CommandDataFolder(const fl::LaunchOptions& options) { return fl::DataFolder::PathFor(options); }
 
 int PrintProgressCommand(const fl::LaunchOptions& options, std::ostream& out, std::ostream& err) {
     std::string path = ProgressStore::FilePath(CommandDataFolder(options));

@@ -29,7 +29,11 @@ void UnitCollisions::OnStart() {
     if (!uMain) uMain = GetEntity()->GetComponent<UnitMain>();
 }
 
-fl::PhysicsWorld* UnitCollisions::Physics() const { return fl::PhysicsWorld::Of(GetWorld()); }
+// The world's physics module never changes, so it is looked up once it is there.
+fl::PhysicsWorld* UnitCollisions::Physics() {
+    if (!physics) physics = fl::PhysicsWorld::Of(GetWorld());
+    return physics;
+}
 
 bool UnitCollisions::Measure(Frame& f, bool needsFacing) {
     if (!uMain) uMain = GetEntity()->GetComponent<UnitMain>();
@@ -97,19 +101,17 @@ bool UnitCollisions::IsTouchingPlatform(fl::Entity* p) {
     return false;
 }
 
-bool UnitCollisions::WallInFrontX() {
+// A strip across the front edge, above what a walkable slope rises to.
+bool UnitCollisions::FrontHits(fl::LayerMask mask) {
     Frame f;
     if (!Measure(f, true)) return false;
     float rise = Rise();
-    return BoxHits({f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise}, CollisionLayer);
+    return BoxHits({f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise}, mask);
 }
 
-bool UnitCollisions::BlockInFrontX() {
-    Frame f;
-    if (!Measure(f, true)) return false;
-    float rise = Rise();
-    return BoxHits({f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise}, BlockLayer);
-}
+bool UnitCollisions::WallInFrontX() { return FrontHits(CollisionLayer); }
+
+bool UnitCollisions::BlockInFrontX() { return FrontHits(BlockLayer); }
 
 bool UnitCollisions::WallInBackX() {
     Frame f;
@@ -132,17 +134,16 @@ bool UnitCollisions::PlatformInBackX() {
                    PlatformLayer | CollisionLayer);
 }
 
-fl::RaycastHit UnitCollisions::StairOnTop() {
+// A strip over the head, as wide as the collider's core.
+fl::RaycastHit UnitCollisions::TopHit(fl::LayerMask mask) {
     Frame f;
     if (!Measure(f, false) || f.w <= 0) return {};
-    return Physics()->BoxCast({f.c.x, f.c.y + f.H() / 2}, {f.w, 2 * bounce}, 0, kDown, 0, StairsLayer);
+    return Physics()->BoxCast({f.c.x, f.c.y + f.H() / 2}, {f.w, 2 * bounce}, 0, kDown, 0, mask);
 }
 
-fl::RaycastHit UnitCollisions::WallOnTop() {
-    Frame f;
-    if (!Measure(f, false) || f.w <= 0) return {};
-    return Physics()->BoxCast({f.c.x, f.c.y + f.H() / 2}, {f.w, 2 * bounce}, 0, kDown, 0, CollisionLayer);
-}
+fl::RaycastHit UnitCollisions::StairOnTop() { return TopHit(StairsLayer); }
+
+fl::RaycastHit UnitCollisions::WallOnTop() { return TopHit(CollisionLayer); }
 
 bool UnitCollisions::WallForSlideInFront() {
     Frame f;

@@ -62,10 +62,12 @@ private:
     // a template error reported at creation, so the probe then finds nothing.
     bool Measure(Frame& f, bool needsFacing);
     float Rise() const;
-    bool AcceptGroundHits(const std::vector<fl::RaycastHit>& hits);
     bool BoxHits(fl::Vec2 center, fl::Vec2 size, fl::LayerMask mask);
-    fl::PhysicsWorld* Physics() const;
+    bool FrontHits(fl::LayerMask mask);
+    fl::RaycastHit TopHit(fl::LayerMask mask);
+    fl::PhysicsWorld* Physics();
 
+    fl::PhysicsWorld* physics = nullptr;
     fl::Entity* platform = nullptr;
     int direction = 0;
 };

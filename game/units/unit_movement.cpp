@@ -281,10 +281,10 @@ void UnitMovement::CalculateSpeed() {
     if (!grounded && !flying) a = AirAcceleration;
 
     if (moveX) {
-        bool wall = probes.WallInFrontX();
+        const bool wall = probes.WallInFrontX();
+        const bool block = probes.BlockInFrontX();
         // Against a plain wall the unit presses without gaining speed; a block is pushed.
-        if (!wall || probes.BlockInFrontX()) {
-            bool block = probes.BlockInFrontX();
+        if (!wall || block) {
             float dx = inputDirection.x;
             vx += a * walkSpeed * dx;
             float cap = (block ? walkSpeed * 0.6f : walkSpeed) + windForce * dx;

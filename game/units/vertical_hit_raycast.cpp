@@ -28,7 +28,8 @@ bool VerticalHitRaycast::Armed() const { return !firstHit || (!secondHit && Seco
 // One cast on the current side: true when something there took the blow.
 bool VerticalHitRaycast::Cast() {
     GetEntity()->SetLocalPosition({offset.x * side, offset.y, 0});
-    fl::PhysicsWorld* physics = fl::PhysicsWorld::Of(GetWorld());
+    // The world's physics module never changes, so it is looked up once it is there.
+    if (!physics) physics = fl::PhysicsWorld::Of(GetWorld());
     if (!physics) return false;
     fl::RaycastHit hit = physics->Raycast(GetEntity()->Position().xy(), {0, -1}, 1.0f, CollisionLayer);
     if (!hit) return false;

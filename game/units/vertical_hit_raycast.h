@@ -8,6 +8,10 @@
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 
+namespace fl {
+class PhysicsWorld;
+}
+
 namespace frost {
 
 class UnitJump;
@@ -36,6 +40,7 @@ private:
     bool Cast();
 
     UnitState* uState = nullptr;
+    fl::PhysicsWorld* physics = nullptr;
     bool firstHit = false;
     bool secondHit = false;
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,24 +19,14 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace fl;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/frostleaf-audio-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using testsupport::TempDir;
 
 LaunchOptions Headless() {
     LaunchOptions o;

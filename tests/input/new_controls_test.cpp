@@ -283,29 +283,22 @@ TEST_F(NewControlsTest, ConstructionFailsOnAMissingMapOrAction) {
         std::function<void(json&)> edit;
         const char* message;
     };
+    // Drops one action of a map together with every binding to it.
+    auto withoutAction = [](size_t map, size_t index, std::string name) {
+        return [=](json& j) {
+            auto& m = j["maps"][map];
+            m["actions"].erase(index);
+            json kept = json::array();
+            for (auto& b : m["bindings"])
+                if (b["action"] != name) kept.push_back(b);
+            m["bindings"] = kept;
+        };
+    };
     const Case cases[] = {
         {"map Menu", [](json& j) { j["maps"].erase(0); }, "no action map \"Menu\""},
         {"map CharacterControls", [](json& j) { j["maps"].erase(1); }, "no action map \"CharacterControls\""},
-        {"action LevelChange",
-         [](json& j) {
-             auto& m = j["maps"][0];
-             m["actions"].erase(4);
-             json kept = json::array();
-             for (auto& b : m["bindings"])
-                 if (b["action"] != "LevelChange") kept.push_back(b);
-             m["bindings"] = kept;
-         },
-         "no action \"LevelChange\""},
-        {"action JumpDown",
-         [](json& j) {
-             auto& m = j["maps"][1];
-             m["actions"].erase(3);
-             json kept = json::array();
-             for (auto& b : m["bindings"])
-                 if (b["action"] != "JumpDown") kept.push_back(b);
-             m["bindings"] = kept;
-         },
-         "no action \"JumpDown\""},
+        {"action LevelChange", withoutAction(0, 4, "LevelChange"), "no action \"LevelChange\""},
+        {"action JumpDown", withoutAction(1, 3, "JumpDown"), "no action \"JumpDown\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

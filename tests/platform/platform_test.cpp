@@ -19,6 +19,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -27,18 +28,7 @@ using namespace fl;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char pattern[] = "/tmp/frostleaf-platform-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using testsupport::TempDir;
 
 std::string ReadFile(const std::string& p) {
     std::string s;

@@ -13,6 +13,7 @@
 #include "game/progress/progress_commands.h"
 #include "game/progress/progress_store.h"
 #include "game/progress/string_stream.h"
+#include "support/temp_dir.h"
 
 using namespace frost;
 namespace fs = std::filesystem;
@@ -22,16 +23,12 @@ namespace {
 class ProgressFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "frostleaf-progress-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(temp.path.empty());
+        dir = temp.path.string();
         path = ProgressStore::FilePath(dir);
         start = StartingState();
     }
-    void TearDown() override {
-        fl::AtomicFile::SetBeforeRenameHook({});
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fl::AtomicFile::SetBeforeRenameHook({}); }
 
     static LevelsPC StartingState() {
         LevelsPC levels;
@@ -69,6 +66,7 @@ protected:
         return text;
     }
 
+    testsupport::TempDir temp;  // removed after each test
     std::string dir, path;
     LevelsPC start;
 };

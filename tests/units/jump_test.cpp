@@ -10,14 +10,8 @@ using frost::UNITSTATE;
 
 namespace {
 
-class JumpTest : public ::testing::Test {
+class JumpTest : public RigTest {
 protected:
-    Hero Standing(const HeroOptions& opt = {}) {
-        rig.Floor();
-        Hero h = rig.MakeHero({0, kStandY}, opt);
-        rig.Frames(3);
-        return h;
-    }
     // High in the air, already falling (as after walking off a ledge).
     Hero Airborne(const HeroOptions& opt = {}) {
         rig.Floor();
@@ -25,10 +19,6 @@ protected:
         rig.Frames(1);
         EXPECT_EQ(h.State(), UNITSTATE::FALL);
         return h;
-    }
-    static void Press(const Hero& h) {
-        h.Op("OnJump", 0.0f);
-        h.Op("OnJump", 1.0f);
     }
     void UntilGrounded(const Hero& h) {
         for (int i = 0; i < 300 && !(h.state->CurrentGroundedState() && h.State() == UNITSTATE::IDLE); ++i)
@@ -60,8 +50,6 @@ protected:
         }
         return t;
     }
-
-    Rig rig;
 };
 
 }  // namespace

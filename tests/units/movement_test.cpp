@@ -14,17 +14,7 @@ using frost::UNITSTATE;
 
 namespace {
 
-class MovementTest : public ::testing::Test {
-protected:
-    // A hero standing still on the floor, its grounded flags settled.
-    Hero Standing(const HeroOptions& opt = {}) {
-        rig.Floor();
-        Hero h = rig.MakeHero({0, kStandY}, opt);
-        rig.Frames(3);
-        return h;
-    }
-    Rig rig;
-};
+class MovementTest : public RigTest {};
 
 }  // namespace
 

@@ -8,10 +8,6 @@ using frost::DIRECTION;
 
 namespace {
 
-// The unit's collider: core 0.8 x 1.0, edge radius 0.05 (W' 0.9, H' 1.1). Standing on
-// the floor top y = 0 puts the collider's centre at y = 0.55.
-constexpr float kStandY = 0.55f;
-
 class UnitCollisionsTest : public ::testing::Test {
 protected:
     UnitWorld w;

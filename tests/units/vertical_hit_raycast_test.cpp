@@ -9,7 +9,7 @@ using frost::UNITSTATE;
 namespace {
 
 // The probe sits 0.9 above the hero's centre, 0.3 to the side; its ray reaches 1 down.
-class HeadBumpTest : public ::testing::Test {
+class HeadBumpTest : public RigTest {
 protected:
     Breakable* Tile(fl::Vec2 center, fl::Vec2 size, int strength) {
         fl::Entity* e = rig.Box("Tile", center, size, kGround, "dirt");
@@ -17,11 +17,6 @@ protected:
         b->strength = strength;
         return b;
     }
-    static void Press(const Hero& h) {
-        h.Op("OnJump", 0.0f);
-        h.Op("OnJump", 1.0f);
-    }
-    Rig rig;
 };
 
 }  // namespace
