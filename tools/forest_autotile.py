@@ -8,7 +8,7 @@ and planks of the "Planks" layer with any plank character; this rewrites each ce
 variant whose outline and grass match its open sides (a side is open when no solid layer
 has a cell there; beyond the left, right and bottom edges of the map counts as solid).
 Mud cells (x y z) keep their character. The character sets are the legend lines written by
-tools/make_forest_tileset.py's numbering:
+tools/make_tilesets.py's numbering:
     Ground  '#' then A..O        (tile = open sides: top 1, left 2, right 4, bottom 8)
     Dirt    a..h for a top open, the Ground characters otherwise
     Stone   0..9 then P..U       (tile 24 + open sides)

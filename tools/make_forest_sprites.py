@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep tools/ free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_forest_tileset import noise  # noqa: E402
+from make_tilesets import noise  # noqa: E402
 from pngfile import png, write_atomic  # noqa: E402
 
 PALETTE = {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the forest tileset (content/tilesets/forest.png and forest.tsj).
+"""Draws the three tilesets, forest, swamp and desert (content/tilesets/NAME.png and
+NAME.tsj). They share one layout, so a level sketch paints with the same ids in each; only
+the palette and the surface materials differ.
 
-    python3 tools/make_forest_tileset.py [OUT_DIR]
+    python3 tools/make_tilesets.py [OUT_DIR]
 
 Ground tiles come in sixteen variants, one per set of open sides (top, left, right,
 bottom), so edges get an outline and the top gets its grass; tools/forest_autotile.py picks
@@ -13,6 +15,12 @@ the variant of every cell of a sketch. Ids:
     43-46  one-way wooden plank: left end, middle, right end, single (6 px thick)
     47     plank post (no collision)
     48-59  decoration, no collision
+    64-87  breakable shaped ground: 64 + position * 12 + (layers - 1) * 4 + direction, with
+           position 0 high (ground hangs from the top of the cell) or 1 low (lies on its
+           bottom), 1-3 layers of 5, 10 or 16 px, direction 0 lone, 1 left end, 2 middle,
+           3 right end; each carries "height", "position" and "direction" properties
+    88-89  plain breakable blocks (cracked earth, brittle brick)
+    90     hard block, for ceilings that bump the hero's head
 Every tile carries "name" and "material" properties; decoration has "collider": false and
 planks "oneWay": true. Python 3 standard library only; files are written atomically.
 """
@@ -24,7 +32,7 @@ from pngfile import png, write_atomic
 
 T = 16
 COLS = 8
-ROWS = 8
+ROWS = 12
 
 TOP, LEFT, RIGHT, BOTTOM = 1, 2, 4, 8
 
@@ -56,6 +64,45 @@ YELLOW = (255, 205, 117)
 WHITE = (244, 244, 244)
 CAP = (177, 62, 83)
 STEM = (230, 220, 200)
+
+COLOR_NAMES = ("INK", "GRASS_HI", "GRASS", "GRASS_LO", "DIRT_HI", "DIRT", "DIRT_LO", "DIRT_DEEP", "PEBBLE",
+               "PATH_HI", "PATH", "STONE_HI", "STONE", "STONE_LO", "MORTAR", "MOSS", "WOOD_HI", "WOOD",
+               "WOOD_LO", "MUD_HI", "MUD", "MUD_LO", "RED", "YELLOW", "WHITE", "CAP", "STEM")
+FOREST = {n: globals()[n] for n in COLOR_NAMES}
+
+# Each library keeps the forest's shapes and gets its own small palette: the swamp is
+# murky moss over black peat with slimy teal stone, the desert sun-bleached sand over
+# terracotta with pale sandstone.
+PALETTES = {
+    "forest": FOREST,
+    "swamp": dict(FOREST, INK=(20, 26, 30), GRASS_HI=(150, 196, 96), GRASS=(86, 140, 70), GRASS_LO=(50, 92, 72),
+                  DIRT_HI=(104, 86, 70), DIRT=(74, 60, 52), DIRT_LO=(54, 44, 40), DIRT_DEEP=(38, 32, 32),
+                  PEBBLE=(128, 120, 100), PATH_HI=(140, 128, 92), PATH=(112, 98, 72),
+                  STONE_HI=(120, 160, 150), STONE=(78, 112, 108), STONE_LO=(52, 78, 80), MORTAR=(34, 50, 56),
+                  MOSS=(110, 150, 60), WOOD_HI=(180, 150, 100), WOOD=(128, 98, 62), WOOD_LO=(88, 64, 44),
+                  MUD_HI=(110, 120, 80), MUD=(70, 80, 56), MUD_LO=(44, 52, 40), RED=(190, 80, 140),
+                  YELLOW=(220, 220, 120), CAP=(150, 90, 160)),
+    "desert": dict(FOREST, INK=(58, 30, 26), GRASS_HI=(255, 236, 170), GRASS=(240, 200, 120), GRASS_LO=(206, 156, 88),
+                   DIRT_HI=(226, 140, 90), DIRT=(192, 102, 64), DIRT_LO=(154, 76, 50), DIRT_DEEP=(118, 56, 42),
+                   PEBBLE=(250, 214, 160), PATH_HI=(250, 224, 160), PATH=(228, 188, 120),
+                   STONE_HI=(250, 228, 180), STONE=(214, 180, 130), STONE_LO=(170, 130, 90), MORTAR=(120, 84, 60),
+                   MOSS=(150, 170, 90), WOOD_HI=(240, 200, 140), WOOD=(190, 136, 80), WOOD_LO=(134, 88, 52),
+                   MUD_HI=(220, 170, 110), MUD=(180, 130, 80), MUD_LO=(130, 90, 56), RED=(230, 90, 60),
+                   YELLOW=(255, 230, 120), CAP=(200, 90, 70)),
+}
+# Surface materials by library: forest tags stay as they are.
+MATERIALS = {
+    "forest": {},
+    "swamp": {},
+    "desert": {"grass": "sand", "dirt": "sand"},
+}
+
+
+def use_palette(library):
+    """Points the drawing colours at one library's palette."""
+    globals().update(PALETTES[library])
+    global DECOR_PALETTE
+    DECOR_PALETTE = make_decor_palette()
 
 
 def noise(x, y, seed):
@@ -300,9 +347,13 @@ def sprite(rows, palette, hanging=False):
     return t
 
 
-DECOR_PALETTE = {"k": INK, "g": GRASS, "G": GRASS_LO, "h": GRASS_HI, "r": RED, "y": YELLOW, "w": WHITE,
+def make_decor_palette():
+    return {"k": INK, "g": GRASS, "G": GRASS_LO, "h": GRASS_HI, "r": RED, "y": YELLOW, "w": WHITE,
                  "c": CAP, "s": STEM, "p": PEBBLE, "d": DIRT_LO, "D": DIRT, "o": WOOD, "O": WOOD_LO,
-                 "H": WOOD_HI, "m": STONE, "M": STONE_LO, "n": STONE_HI}
+            "H": WOOD_HI, "m": STONE, "M": STONE_LO, "n": STONE_HI}
+
+
+DECOR_PALETTE = make_decor_palette()
 
 DECOR = [
     ("tuft", "grass", [
@@ -393,12 +444,106 @@ DECOR = [
 ]
 
 
-def build():
+SHAPE_BASE = 64
+LAYER_PX = (5, 10, 16)  # thickness of one, two and three layers of ground
+DIRECTIONS = ("SEPARATETILE", "LEFTTILE", "MIDTILE", "RIGHTTILE")
+POSITIONS = ("HIGH", "LOW")
+HEIGHTS = ("SINGLE", "DOUBLE", "TRIPLE")
+
+
+def shape_id(position, layers, direction):
+    return SHAPE_BASE + position * 12 + (layers - 1) * 4 + direction
+
+
+def shape_band(position, layers):
+    """Rows (top, bottom) of the cell the ground of a shaped tile fills."""
+    px = LAYER_PX[layers - 1]
+    return (0, px - 1) if position == 0 else (T - px, T - 1)
+
+
+def shaped(position, layers, direction, seed):
+    """Breakable ground in layers: a grassy top course over one or two earth courses, each
+    course outlined so a blow visibly peels one off. Open ends are inked and rounded."""
+    t = Tile()
+    y0, y1 = shape_band(position, layers)
+    open_left = direction in (0, 1)
+    open_right = direction in (0, 3)
+    for y in range(y0, y1 + 1):
+        course = (y - y0) // 5 if y - y0 < 10 else 2
+        for x in range(T):
+            n = noise(x, y, seed)
+            if course == 0:
+                c = GRASS_HI if y - y0 == 1 else GRASS if n > 60 else GRASS_LO
+            elif course == 1:
+                c = DIRT if n > 30 else DIRT_HI
+            else:
+                c = DIRT_LO if n > 40 else DIRT_DEEP
+            t.put(x, y, c)
+    t.rect(0, y0, 15, y0, INK)
+    t.rect(0, y1, 15, y1, INK)
+    for k in range(1, layers):
+        seam = y0 + 5 * k - 1 if k < 2 else y0 + 9
+        for x in range(T):
+            if noise(x, seam, seed) > 40:
+                t.put(x, seam, DIRT_DEEP)
+    for i in range(2):
+        px = 2 + noise(i, 3, seed) % 12
+        t.put(px, y0 + 2, PEBBLE)
+    if open_left:
+        t.rect(0, y0, 0, y1, INK)
+        t.put(0, y0, None)
+        t.put(0, y1, None)
+        t.put(1, y0, INK)
+    if open_right:
+        t.rect(15, y0, 15, y1, INK)
+        t.put(15, y0, None)
+        t.put(15, y1, None)
+        t.put(14, y0, INK)
+    return t
+
+
+def cracked(seed):
+    """A plain breakable block: packed earth with a crack across it."""
+    t = ground(TOP | LEFT | RIGHT | BOTTOM, seed)
+    x = 4
+    for y in range(3, 14):
+        t.put(x, y, INK)
+        x += 1 if noise(x, y, seed) > 120 else 0
+        if y % 3 == 0:
+            t.put(x + 1, y, DIRT_DEEP)
+    return t
+
+
+def brick(seed):
+    """A brittle brick: stone courses with chipped corners."""
+    t = stone(TOP | LEFT | RIGHT | BOTTOM, seed)
+    for x, y in ((6, 5), (7, 6), (8, 6), (11, 11), (12, 12)):
+        t.put(x, y, INK)
+    return t
+
+
+def hard_block(seed):
+    """A hard block: dark riveted stone that does not break."""
+    t = stone(TOP | LEFT | RIGHT | BOTTOM, seed)
+    for y in range(2, 14):
+        for x in range(2, 14):
+            if noise(x, y, seed) < 100:
+                t.put(x, y, STONE_LO)
+    for x, y in ((3, 3), (12, 3), (3, 12), (12, 12)):
+        t.put(x, y, STONE_HI)
+        t.put(x + 1, y + 1, INK)
+    return t
+
+
+def build(library="forest"):
     tiles = {}
     props = {}
 
+    use_palette(library)
+    materials = MATERIALS[library]
+
     def prop(tid, name, material, **extra):
-        props[tid] = dict(name=name, material=material, **extra)
+        props[tid] = dict(name=name, material=materials.get(material, material), **extra)
 
     side_names = {TOP: "top", LEFT: "left", RIGHT: "right", BOTTOM: "bottom"}
 
@@ -426,6 +571,20 @@ def build():
     for i, (name, material, rows) in enumerate(DECOR):
         tiles[48 + i] = sprite(rows, DECOR_PALETTE, hanging=name == "vines")
         prop(48 + i, name, material, collider=False)
+    for position in (0, 1):
+        for layers in (1, 2, 3):
+            for direction in range(4):
+                tid = shape_id(position, layers, direction)
+                tiles[tid] = shaped(position, layers, direction, seed=200 + tid)
+                name = "shaped_%s_%d_%s" % (POSITIONS[position].lower(), layers, DIRECTIONS[direction].lower())
+                prop(tid, name, "grass", height=HEIGHTS[layers - 1], position=POSITIONS[position],
+                     direction=DIRECTIONS[direction])
+    tiles[88] = cracked(seed=300)
+    prop(88, "breakable_earth", "dirt")
+    tiles[89] = brick(seed=301)
+    prop(89, "breakable_brick", "stone")
+    tiles[90] = hard_block(seed=302)
+    prop(90, "hard_block", "stone")
     return tiles, props
 
 
@@ -438,8 +597,15 @@ def tsj_properties(p):
     return out
 
 
-def main(out_dir):
-    tiles, props = build()
+def box(y0, y1):
+    """A Tiled collision object covering rows y0..y1 of the cell."""
+    return {"type": "objectgroup", "draworder": "index", "name": "", "opacity": 1, "visible": True, "x": 0, "y": 0,
+            "objects": [{"id": 1, "name": "", "type": "", "x": 0, "y": y0, "width": 16, "height": y1 - y0 + 1,
+                         "rotation": 0, "visible": True}]}
+
+
+def write_library(out_dir, library):
+    tiles, props = build(library)
     w, h = COLS * T, ROWS * T
     pixels = [(0, 0, 0, 0)] * (w * h)
     for tid, t in tiles.items():
@@ -449,7 +615,7 @@ def main(out_dir):
                 c = t.px[y][x]
                 if c is not None:
                     pixels[(ty * T + y) * w + tx * T + x] = c + (255,)
-    png(os.path.join(out_dir, "forest.png"), w, h, pixels)
+    png(os.path.join(out_dir, library + ".png"), w, h, pixels)
 
     entries = []
     for tid in sorted(tiles):
@@ -460,13 +626,22 @@ def main(out_dir):
                                     "visible": True, "x": 0, "y": 0,
                                     "objects": [{"id": 1, "name": "", "type": "", "x": 0, "y": 0, "width": 16,
                                                  "height": 6, "rotation": 0, "visible": True}]}
+        if SHAPE_BASE <= tid < SHAPE_BASE + 24:
+            # The collider follows the drawn band, so a peeled tile is thinner underfoot too.
+            k = tid - SHAPE_BASE
+            entry["objectgroup"] = box(*shape_band(k // 12, (k % 12) // 4 + 1))
         entries.append(entry)
     tileset = {
-        "type": "tileset", "version": "1.8", "tiledversion": "1.8.2", "name": "forest",
+        "type": "tileset", "version": "1.8", "tiledversion": "1.8.2", "name": library,
         "tilewidth": T, "tileheight": T, "tilecount": COLS * ROWS, "columns": COLS, "margin": 0, "spacing": 0,
-        "image": "forest.png", "imagewidth": w, "imageheight": h, "tiles": entries,
+        "image": library + ".png", "imagewidth": w, "imageheight": h, "tiles": entries,
     }
-    write_atomic(os.path.join(out_dir, "forest.tsj"), (json.dumps(tileset, indent=1) + "\n").encode())
+    write_atomic(os.path.join(out_dir, library + ".tsj"), (json.dumps(tileset, indent=1) + "\n").encode())
+
+
+def main(out_dir):
+    for library in PALETTES:
+        write_library(out_dir, library)
 
 
 if __name__ == "__main__":
