@@ -8,6 +8,7 @@
 #include "engine/core/engine_modules.h"
 #include "engine/core/world.h"
 #include "game/combat/player_dead.h"
+#include "game/combat/unit_hurt.h"
 #include "game/menus/game_menu_pc.h"
 #include "game/run/coin_item.h"
 #include "game/run/fruit_item.h"
@@ -71,12 +72,13 @@ const bool summary = [] {
                                  "OnPlayerDead"})
             events[name] = Counts()[name];
         out["events"] = events;
-        if (fl::Entity* hero = world.FindWithTag("Player")) {
+        if (fl::Entity* hero = world.FindWithTag("Player", true)) {
             fl::Json h = fl::Json::object();
             fl::Vec3 p = hero->Position();
             h["name"] = hero->Name();
             h["position"] = {p.x, p.y};
             if (auto* state = hero->GetComponent<UnitState>()) h["state"] = fl::EnumToString(state->CurrentState());
+            if (auto* hurt = hero->GetComponent<UnitHurt>()) h["health"] = hurt->CurrentHealth();
             out["hero"] = h;
         }
     });

@@ -1,0 +1,70 @@
+// What combat adds to a run: a level started by itself (--level) starts again after the
+// hero's death dust, and the headless summary tells which units died.
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_modules.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "game/combat/player_dead.h"
+#include "game/units/unit_state.h"
+
+namespace frost {
+namespace {
+
+// Stands in for the in-level menus' fail popup while a level runs without them.
+class ReloadAfterDeath : public fl::System {
+public:
+    explicit ReloadAfterDeath(fl::World& w) : world(w) { PlayerDead::OnPlayerDead.Add(this, [this] { Reload(); }); }
+    ~ReloadAfterDeath() override { PlayerDead::OnPlayerDead.Remove(this); }
+
+private:
+    void Reload() {
+        fl::SceneManager& scenes = world.Scenes();
+        if (!scenes.LoadPending()) scenes.LoadScene(scenes.ActiveSceneName());
+    }
+    fl::World& world;
+};
+
+// Every unit seen lying dead, once each, also when it has been removed since.
+class DeathTally : public fl::System {
+public:
+    explicit DeathTally(fl::World& w) : world(w) {}
+    void AfterFrame() override {
+        for (UnitState* st : world.FindObjectsOfType<UnitState>(true)) {
+            if (st->CurrentState() != UNITSTATE::DEATH) continue;
+            fl::Entity* e = st->GetEntity();
+            bool known = false;
+            for (auto& d : dead) known = known || d.ref == e;
+            if (!known) dead.push_back({e, e->Name()});
+        }
+    }
+    fl::Json Summary() const {
+        fl::Json names = fl::Json::array();
+        for (auto& d : dead) names.push_back(d.name);
+        return {{"unitsDead", dead.size()}, {"dead", names}};
+    }
+
+private:
+    struct Dead {
+        fl::EntityRef ref;
+        std::string name;
+    };
+    fl::World& world;
+    std::vector<Dead> dead;
+};
+
+const fl::ModuleRegistration registration("combat", 91, [](fl::World& world, const fl::LaunchOptions& options) {
+    if (!options.level.empty()) world.AddSystem<ReloadAfterDeath>(world);
+    world.AddSystem<DeathTally>(world);
+});
+
+const bool summary = [] {
+    fl::EngineModules::AddSummary("combat", [](fl::World& world, fl::Json& out) {
+        if (auto* tally = world.GetSystem<DeathTally>()) out["combat"] = tally->Summary();
+    });
+    return true;
+}();
+
+}  // namespace
+}  // namespace frost

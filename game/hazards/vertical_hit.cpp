@@ -1,0 +1,50 @@
+#include "game/hazards/vertical_hit.h"
+
+#include "engine/core/entity.h"
+#include "engine/core/log.h"
+#include "engine/physics/body.h"
+#include "engine/physics/box_collider.h"
+#include "game/shared/find_interface.h"
+#include "game/shared/shared_types.h"
+#include "game/units/unit_jump.h"
+
+namespace frost {
+
+FL_DESCRIBE(VerticalHit) {
+    type.Field("offset", &VerticalHit::offset)
+        .Field("topTrigger", &VerticalHit::topTrigger)
+        .Field("CollisionLayer", &VerticalHit::CollisionLayer);
+}
+
+void VerticalHit::OnStart() {
+    if (!rb) rb = GetEntity()->GetComponentInParent<fl::Body>();
+    if (!bc) bc = GetEntity()->GetComponentInParent<fl::BoxCollider>();
+    if (!rb || !bc) fl::Log::Warning("VerticalHit on " + GetEntity()->Name() + " has no body or box collider");
+}
+
+void VerticalHit::OnPhysicsStep() {
+    if (!rb || !bc) return;
+    const float vy = rb->Velocity().y;
+    const bool wanted = topTrigger ? vy > 0.01f : vy < -1.0f;
+    if (!wanted) {
+        bc->SetEnabled(false);
+        return;
+    }
+    GetEntity()->SetLocalPosition({offset.x * static_cast<float>(side), offset.y, 0});
+    side = -side;
+    bc->SetEnabled(true);
+}
+
+void VerticalHit::OnTriggerEnter(fl::Collider& other) {
+    fl::Entity* target = other.GetEntity();
+    if (!CollisionLayer.Contains(target->Layer())) return;
+    auto* damagable = FindOnEntityOrChildren<IDamagable>(target);
+    if (!damagable) return;
+    const bool taken = damagable->Hit(GetEntity());
+    UnitJump* jump = GetEntity()->GetComponentInParent<UnitJump>();
+    if (!jump) return;
+    if (topTrigger && taken) jump->StopJump();
+    if (!topTrigger) jump->OnJumpHit();
+}
+
+}  // namespace frost

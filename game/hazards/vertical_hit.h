@@ -1,0 +1,41 @@
+// VerticalHit: a stomp trigger on the feet (or a bump trigger on the head) that is live only
+// while its body moves that way fast enough. Each live step it jumps to the other side of
+// the centre, so a narrow trigger covers the whole width. A stomp bounces the unit even
+// when the blow is refused; a head hit stops the jump only when it is taken.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+
+namespace fl {
+class Body;
+class BoxCollider;
+}  // namespace fl
+
+namespace frost {
+
+class VerticalHit : public fl::Component {
+    FL_COMPONENT(VerticalHit)
+
+public:
+    void OnTriggerEnter(fl::Collider& other) override;
+
+    int Side() const { return side; }
+
+    fl::Vec2 offset;
+    bool topTrigger = false;
+    fl::LayerMask CollisionLayer;
+    fl::Body* rb = nullptr;
+    fl::BoxCollider* bc = nullptr;
+
+protected:
+    void OnStart() override;
+    void OnPhysicsStep() override;
+
+private:
+    int side = 1;
+};
+
+}  // namespace frost
