@@ -61,14 +61,73 @@ std::string Assets::ReadText(const std::string& relative) {
     return ss.str();
 }
 
-Json Assets::ReadJsonFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot open file");
+std::string JsonShapeProblem(std::string_view text) {
+    std::vector<size_t> entries;  // commas seen in each open list or object
+    bool inString = false;
+    size_t stringStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+                if (i - stringStart > kMaxJsonString)
+                    return "a text of " + std::to_string(i - stringStart) + " bytes at byte " + std::to_string(stringStart) +
+                           " (at most " + std::to_string(kMaxJsonString) + ")";
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                stringStart = i;
+                break;
+            case '[':
+            case '{':
+                if (entries.size() >= kMaxJsonDepth)
+                    return "nested deeper than " + std::to_string(kMaxJsonDepth) + " lists and objects at byte " + std::to_string(i);
+                entries.push_back(0);
+                break;
+            case ']':
+            case '}':
+                if (!entries.empty()) entries.pop_back();
+                break;
+            case ',':
+                if (!entries.empty() && ++entries.back() >= kMaxJsonEntries)
+                    return "a list or object of more than " + std::to_string(kMaxJsonEntries) + " entries at byte " + std::to_string(i);
+                break;
+            default:
+                break;
+        }
+    }
+    return "";
+}
+
+Json Assets::ParseJsonText(const std::string& text, const std::string& path) {
+    if (text.size() > kMaxJsonFileBytes)
+        throw LoadError(path + ": " + std::to_string(text.size()) + " bytes, more than the " +
+                        std::to_string(kMaxJsonFileBytes >> 20) + " MiB a content file may have");
+    if (std::string problem = JsonShapeProblem(text); !problem.empty()) throw LoadError(path + ": not valid JSON: " + problem);
     try {
-        return Json::parse(in);
+        return Json::parse(text);
     } catch (const Json::exception& e) {
         throw LoadError(path + ": not valid JSON: " + e.what());
     }
+}
+
+Json Assets::ReadJsonFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LoadError(path + ": cannot open file");
+    std::error_code ec;
+    uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxJsonFileBytes)
+        throw LoadError(path + ": " + std::to_string(size) + " bytes, more than the " +
+                        std::to_string(kMaxJsonFileBytes >> 20) + " MiB a content file may have");
+    std::string text;
+    if (!ec) text.reserve(static_cast<size_t>(size));
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ParseJsonText(text, path);
 }
 
 Json Assets::ReadJson(const std::string& relative) { return ReadJsonFile(Path(relative)); }

@@ -8,11 +8,22 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 #include "engine/core/registry.h"
 
 namespace fl {
+
+// Bounds of a content JSON file, checked before it is parsed so a small hostile file
+// cannot take all memory or the stack.
+constexpr size_t kMaxJsonFileBytes = size_t(64) << 20;
+constexpr size_t kMaxJsonDepth = 200;
+constexpr size_t kMaxJsonString = size_t(32) << 20;
+constexpr size_t kMaxJsonEntries = size_t(1) << 23;
+
+// Why a JSON text breaks those bounds (nesting, text or list sizes), or "" when it does not.
+std::string JsonShapeProblem(std::string_view text);
 
 class Assets {
 public:
@@ -24,6 +35,8 @@ public:
     // Reads and parses a JSON content file; LoadError naming the file on failure.
     static Json ReadJson(const std::string& relative);
     static Json ReadJsonFile(const std::string& absolutePath);
+    // The same checks on text already read (`path` names it in errors).
+    static Json ParseJsonText(const std::string& text, const std::string& path);
     static std::string ReadText(const std::string& relative);
 
     // A cache of loaded assets by type and name; loaders use it so each loads once.

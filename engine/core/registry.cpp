@@ -1,7 +1,9 @@
 #include "engine/core/registry.h"
 
 #include <cstdio>
+#include <limits>
 
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -148,11 +150,10 @@ void BoundEvent::Invoke() const {
 
 OpArg OpArgFromJson(const Json& j) {
     if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<int>();
-    if (j.is_number()) return j.get<float>();
+    if (int i = 0; j.is_number_integer() && JsonInt(j, i)) return i;
+    if (float f = 0; j.is_number() && JsonFloat(j, f)) return f;
     if (j.is_string()) return j.get<std::string>();
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
-        return Vec2{j[0].get<float>(), j[1].get<float>()};
+    if (Vec2 v; j.is_array() && j.size() == 2 && JsonFloat(j[0], v.x) && JsonFloat(j[1], v.y)) return v;
     return std::monostate{};
 }
 
@@ -164,23 +165,12 @@ void ReadBasic(const Json& j, bool& out, LoadContext& ctx, const std::string& f)
 }
 
 void ReadBasic(const Json& j, int& out, LoadContext& ctx, const std::string& f) {
-    if (j.is_number_integer()) {
-        out = j.get<int>();
-        return;
-    }
-    if (j.is_number_float()) {
-        double d = j.get<double>();
-        if (d == static_cast<double>(static_cast<int>(d))) {
-            out = static_cast<int>(d);
-            return;
-        }
-    }
-    ctx.Fail(f, "expected an integer");
+    if (!JsonInt(j, out)) ctx.Fail(f, "expected an integer");
 }
 
 void ReadBasic(const Json& j, float& out, LoadContext& ctx, const std::string& f) {
     if (!j.is_number()) ctx.Fail(f, "expected a number");
-    out = j.get<float>();
+    if (!JsonFloat(j, out)) ctx.Fail(f, "expected a number within float range");
 }
 
 void ReadBasic(const Json& j, double& out, LoadContext& ctx, const std::string& f) {
@@ -195,8 +185,9 @@ void ReadBasic(const Json& j, std::string& out, LoadContext& ctx, const std::str
 
 namespace {
 float Num(const Json& j, LoadContext& ctx, const std::string& f) {
-    if (!j.is_number()) ctx.Fail(f, "expected a number");
-    return j.get<float>();
+    float v = 0;
+    if (!JsonFloat(j, v)) ctx.Fail(f, "expected a number");
+    return v;
 }
 }  // namespace
 
@@ -241,7 +232,10 @@ void ReadBasic(const Json& j, Color& out, LoadContext& ctx, const std::string& f
 
 void ReadBasic(const Json& j, LayerMask& out, LoadContext& ctx, const std::string& f) {
     if (j.is_number_unsigned() || j.is_number_integer()) {
-        out = LayerMask(static_cast<uint32_t>(j.get<int64_t>()));
+        int64_t bits = 0;
+        if (!JsonWhole(j, bits, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()))
+            ctx.Fail(f, "expected a 32-bit layer mask");
+        out = LayerMask(static_cast<uint32_t>(bits));
         return;
     }
     auto one = [&](const Json& n) {

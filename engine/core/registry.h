@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/json_number.h"
 #include "engine/core/entity.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
@@ -217,8 +218,9 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx, const std::string& f) {
                 return;
             }
         }
-        if (!j.is_number_integer()) ctx.Fail(f, "expected an enum name or integer");
-        out = static_cast<T>(j.get<int>());
+        int v = 0;
+        if (!j.is_number_integer() || !JsonInt(j, v)) ctx.Fail(f, "expected an enum name or integer");
+        out = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, Entity*>) {
         ReadEntityRef(j, out, ctx, f);
     } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/json_number.h"
 #include "engine/core/registry.h"
 
 namespace fl::props {
@@ -20,12 +21,14 @@ inline std::string String(const Json& properties, const std::string& key, const 
 
 inline int Int(const Json& properties, const std::string& key, int fallback) {
     const Json* j = Find(properties, key);
-    return j && j->is_number() ? j->get<int>() : fallback;
+    int v = fallback;
+    return j && JsonInt(*j, v) ? v : fallback;
 }
 
 inline float Float(const Json& properties, const std::string& key, float fallback) {
     const Json* j = Find(properties, key);
-    return j && j->is_number() ? j->get<float>() : fallback;
+    float v = fallback;
+    return j && JsonFloat(*j, v) ? v : fallback;
 }
 
 inline bool Bool(const Json& properties, const std::string& key, bool fallback) {
@@ -38,7 +41,7 @@ template <class E>
 E Enum(const Json& properties, const std::string& key, E fallback) {
     const Json* j = Find(properties, key);
     if (!j) return fallback;
-    if (j->is_number_integer()) return static_cast<E>(j->get<int>());
+    if (int v = 0; j->is_number_integer() && JsonInt(*j, v)) return static_cast<E>(v);
     E out = fallback;
     if constexpr (HasEnumNames<E>::value)
         if (j->is_string() && EnumFromString(j->get<std::string>(), out)) return out;

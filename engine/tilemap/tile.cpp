@@ -1,8 +1,10 @@
 #include "engine/tilemap/tile.h"
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/assets.h"
+#include "engine/core/json_number.h"
 
 namespace fl {
 
@@ -28,23 +30,37 @@ Json ColorValue(const std::string& text, const std::string& where) {
     return Json::array({ColorByte(hex, rgb), ColorByte(hex, rgb + 2), ColorByte(hex, rgb + 4), a});
 }
 
-int IntField(const Json& j, const char* key, int fallback, const std::string& where) {
+// A tileset's tiles are made one by one from "tilecount": bounded, so a small file
+// cannot ask for billions. Sizes in pixels are bounded so image positions fit an int.
+constexpr int kMaxTileCount = 1 << 16;
+constexpr int kMaxTilePixels = 4096;
+
+int IntField(const Json& j, const char* key, int fallback, const std::string& where, int lo = std::numeric_limits<int>::min(),
+             int hi = std::numeric_limits<int>::max()) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_number()) throw LoadError(where + ": field \"" + key + "\" must be a number");
-    return it->get<int>();
+    int v = 0;
+    if (!JsonInt(*it, v)) throw LoadError(where + ": field \"" + key + "\": expected a whole number");
+    if (v < lo || v > hi)
+        throw LoadError(where + ": field \"" + key + "\": " + std::to_string(v) + " is out of range (" + std::to_string(lo) +
+                        " to " + std::to_string(hi) + ")");
+    return v;
 }
 
 float FloatField(const Json& j, const char* key, const std::string& where) {
     auto it = j.find(key);
     if (it == j.end()) return 0;
-    if (!it->is_number()) throw LoadError(where + ": field \"" + key + "\" must be a number");
-    return it->get<float>();
+    float v = 0;
+    if (!JsonFloat(*it, v)) throw LoadError(where + ": field \"" + key + "\": expected a number");
+    return v;
 }
 
-std::string StringField(const Json& j, const char* key) {
+// A text field; missing is "", any other type an error naming the field.
+std::string StringField(const Json& j, const char* key, const std::string& where) {
     auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    if (it == j.end()) return std::string();
+    if (!it->is_string()) throw LoadError(where + ": field \"" + key + "\": expected a text");
+    return it->get<std::string>();
 }
 
 // A tile's collision rectangles from its Tiled collision objects.
@@ -78,11 +94,12 @@ Json TiledProperties(const Json& list, const std::string& where, const std::func
     if (list.is_null()) return out;
     if (!list.is_array()) throw LoadError(where + ": field \"properties\" must be a list");
     for (const Json& p : list) {
-        std::string name = StringField(p, "name");
+        if (!p.is_object()) throw LoadError(where + ": field \"properties\": expected objects");
+        std::string name = StringField(p, "name", where + " / property");
         std::string at = where + " / property '" + name + "'";
         if (name.empty()) throw LoadError(where + ": a property without \"name\"");
         if (!p.contains("value")) throw LoadError(at + ": field \"value\" is missing");
-        std::string type = p.value("type", "string");
+        std::string type = p.contains("type") ? StringField(p, "type", at) : "string";
         const Json& v = p["value"];
         if (type == "color") {
             if (!v.is_string()) throw LoadError(at + ": field \"value\" must be a colour text");
@@ -97,8 +114,13 @@ Json TiledProperties(const Json& list, const std::string& where, const std::func
                 out[name] = v;
             }
         } else if (type == "int" || type == "object") {
-            if (!v.is_number()) throw LoadError(at + ": field \"value\" must be an integer");
-            out[name] = type == "object" && objectRef ? objectRef(v.get<int>()) : Json(v.get<int>());
+            int i = 0;
+            if (!JsonInt(v, i)) throw LoadError(at + ": field \"value\": expected a whole number");
+            out[name] = type == "object" && objectRef ? objectRef(i) : Json(i);
+        } else if (type == "float") {
+            float f = 0;
+            if (!JsonFloat(v, f)) throw LoadError(at + ": field \"value\": expected a number");
+            out[name] = v;
         } else {
             out[name] = v;  // bool, float, file, class (an object of member values)
         }
@@ -135,7 +157,8 @@ TilePtr Tileset::Find(int id) const {
 }
 
 TilePtr Tileset::Find(const std::string& ref) const {
-    if (!ref.empty() && ref.find_first_not_of("0123456789") == std::string::npos) return Find(std::stoi(ref));
+    if (!ref.empty() && ref.find_first_not_of("0123456789") == std::string::npos)
+        return ref.size() > 9 ? nullptr : Find(std::stoi(ref));
     for (auto& [id, t] : tiles)
         if (t->StringProperty("name") == ref) return t;
     return nullptr;
@@ -144,15 +167,14 @@ TilePtr Tileset::Find(const std::string& ref) const {
 std::shared_ptr<Tileset> Tileset::FromJson(const Json& j, const std::string& file, const std::string& where) {
     if (!j.is_object()) throw LoadError(where + ": a tileset must be a JSON object");
     auto set = std::make_shared<Tileset>();
-    set->name = StringField(j, "name");
+    set->name = StringField(j, "name", where);
     if (set->name.empty()) set->name = std::filesystem::path(file).stem().string();
-    set->tileWidth = IntField(j, "tilewidth", 16, where);
-    set->tileHeight = IntField(j, "tileheight", 16, where);
-    set->columns = IntField(j, "columns", 0, where);
-    set->tileCount = IntField(j, "tilecount", 0, where);
-    int margin = IntField(j, "margin", 0, where), spacing = IntField(j, "spacing", 0, where);
-    std::string sheet = ResolveRelative(file, StringField(j, "image"));
-    if (set->tileWidth <= 0 || set->tileHeight <= 0) throw LoadError(where + ": field \"tilewidth\" must be positive");
+    set->tileWidth = IntField(j, "tilewidth", 16, where, 1, kMaxTilePixels);
+    set->tileHeight = IntField(j, "tileheight", 16, where, 1, kMaxTilePixels);
+    set->columns = IntField(j, "columns", 0, where, 0, kMaxTileCount);
+    set->tileCount = IntField(j, "tilecount", 0, where, 0, kMaxTileCount);
+    int margin = IntField(j, "margin", 0, where, 0, kMaxTilePixels), spacing = IntField(j, "spacing", 0, where, 0, kMaxTilePixels);
+    std::string sheet = ResolveRelative(file, StringField(j, "image", where));
 
     auto makeTile = [&](int id) {
         auto t = std::make_shared<Tile>();
@@ -177,22 +199,27 @@ std::shared_ptr<Tileset> Tileset::FromJson(const Json& j, const std::string& fil
     auto list = j.find("tiles");
     if (list != j.end()) {
         if (!list->is_array()) throw LoadError(where + ": field \"tiles\" must be a list");
+        if (list->size() > static_cast<size_t>(kMaxTileCount))
+            throw LoadError(where + ": field \"tiles\": more than " + std::to_string(kMaxTileCount) + " tiles");
         for (const Json& tj : *list) {
-            int id = IntField(tj, "id", -1, where);
+            if (!tj.is_object()) throw LoadError(where + ": field \"tiles\": expected objects");
+            int id = IntField(tj, "id", -1, where + " / tile");
             std::string at = where + " / tile " + std::to_string(id);
             if (id < 0) throw LoadError(where + ": a tile without a valid \"id\"");
+            if (id >= kMaxTileCount) throw LoadError(at + ": field \"id\" must be below " + std::to_string(kMaxTileCount));
             auto it = set->tiles.find(id);
             std::shared_ptr<Tile> t = it != set->tiles.end() ? it->second : makeTile(id);
-            t->type = StringField(tj, tj.contains("class") ? "class" : "type");
+            t->type = StringField(tj, tj.contains("class") ? "class" : "type", at);
             if (tj.contains("image")) {  // a tile of an image collection
-                t->image = ResolveRelative(file, StringField(tj, "image"));
+                t->image = ResolveRelative(file, StringField(tj, "image", at));
                 t->imageX = IntField(tj, "x", 0, at);
                 t->imageY = IntField(tj, "y", 0, at);
                 t->width = IntField(tj, "width", IntField(tj, "imagewidth", set->tileWidth, at), at);
                 t->height = IntField(tj, "height", IntField(tj, "imageheight", set->tileHeight, at), at);
                 t->sprite = std::filesystem::path(t->image).stem().string();
             }
-            t->properties = TiledProperties(tj.value("properties", Json()), at);
+            auto properties = tj.find("properties");
+            t->properties = TiledProperties(properties == tj.end() ? Json() : *properties, at);
             if (auto s = t->StringProperty("sprite"); !s.empty()) t->sprite = s;
             if (auto og = tj.find("objectgroup"); og != tj.end()) ReadCollision(*t, *og, at);
             if (!t->BoolProperty("collider", true)) t->colliderType = TILECOLLIDER::NONE;

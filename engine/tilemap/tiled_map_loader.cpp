@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/core/assets.h"
+#include "engine/core/json_number.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -28,7 +29,24 @@ constexpr uint32_t kGidMask = 0x0FFFFFFFu;  // the hexagonal 120° bit is droppe
 
 [[maybe_unused]] const bool kRegistered = (SceneManager::RegisterLoader(".tmj", TiledMapLoader::LoadScene), true);
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+// Bounds of one map: far above any level we ship, low enough that a small file cannot
+// take all memory or the stack.
+constexpr int64_t kMaxLayerCells = int64_t(1) << 22;  // one tile layer or chunk (2048 x 2048)
+constexpr int64_t kMaxMapCells = int64_t(1) << 23;    // all tile layers together
+constexpr int kMaxLayers = 4096;
+constexpr int kMaxGroupDepth = 32;
+constexpr int kMaxObjects = 1 << 16;
+constexpr int kMaxTilesets = 256;
+constexpr int64_t kMaxCellCoordinate = int64_t(1) << 24;  // cells stay well inside int
+
+// Names in error texts are cut short: a long name repeated at every level would grow the
+// texts with the nesting.
+std::string Quote(const std::string& s) { return "'" + (s.size() > 80 ? s.substr(0, 77) + "..." : s) + "'"; }
+
+const Json& EmptyList() {
+    static const Json empty = Json::array();
+    return empty;
+}
 
 std::vector<uint8_t> Base64(const std::string& text, const std::string& where) {
     auto value = [](char c) -> int {
@@ -65,18 +83,22 @@ public:
     Entity* Build() {
         map = Assets::ReadJsonFile(path);
         if (!map.is_object()) Fail("", "a map must be a JSON object");
-        std::string orientation = map.value("orientation", "orthogonal");
+        std::string orientation = String(map, "orientation", "orthogonal", "");
         if (orientation != "orthogonal") Fail("", "field \"orientation\": only orthogonal maps are supported, found \"" + orientation + "\"");
         int tw = Int(map, "tilewidth", 16, ""), th = Int(map, "tileheight", 16, "");
         if (tw != 16 || th != 16) Fail("", "fields \"tilewidth\"/\"tileheight\" must be 16 (one world unit)");
-        infinite = map.value("infinite", false);
+        infinite = Bool(map, "infinite", false, "");
         mapWidth = Int(map, "width", 0, "");
         mapHeight = Int(map, "height", 0, "");
-        if (!infinite && (mapWidth <= 0 || mapHeight <= 0)) Fail("", "fields \"width\"/\"height\" must be positive");
+        if (!infinite) {
+            if (mapWidth <= 0 || mapHeight <= 0) Fail("", "fields \"width\"/\"height\" must be positive");
+            CheckCells(mapWidth, mapHeight, "", "fields \"width\"/\"height\"");
+        }
         if (infinite) mapHeight = 0;
         ReadTilesets();
-        if (map.contains("layers") && !map["layers"].is_array()) Fail("", "field \"layers\" must be a list");
-        CollectObjectNames(map.value("layers", Json::array()));
+        const Json& layers = List(map, "layers", "");
+        CountLayers(layers, 1, "");
+        CollectObjectNames(layers);
 
         root = world.CreateEntity(sceneName);
         ctx.root = root;
@@ -89,7 +111,7 @@ public:
         if (auto bg = map.find("backgroundcolor"); bg != map.end() && bg->is_string() &&
             ReadTiledColor(bg->get<std::string>(), Where("map") + " / property 'backgroundcolor'", background))
             level->SetBackgroundColor(background);
-        BuildLayers(map.value("layers", Json::array()), root, "");
+        BuildLayers(layers, root, "", 1);
         ctx.where.clear();
         ctx.current = root;
         ctx.RunFixups();
@@ -109,21 +131,89 @@ private:
     }
     std::string Where(const std::string& where) const { return path + ": " + where; }
 
+    // Fields read with a default: missing gives the default, the wrong type an error
+    // naming the field.
+    [[noreturn]] void Expected(const std::string& where, const char* key, const char* what) const {
+        Fail(where, std::string("field \"") + key + "\": expected " + what);
+    }
     int Int(const Json& j, const char* key, int fallback, const std::string& where) const {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
-        if (!it->is_number()) Fail(where, std::string("field \"") + key + "\" must be a number");
-        return it->get<int>();
+        int v = 0;
+        if (!JsonInt(*it, v)) Expected(where, key, "a whole number");
+        return v;
     }
     float Float(const Json& j, const char* key, const std::string& where) const {
         auto it = j.find(key);
         if (it == j.end()) return 0;
-        if (!it->is_number()) Fail(where, std::string("field \"") + key + "\" must be a number");
-        return it->get<float>();
+        float v = 0;
+        if (!JsonFloat(*it, v)) Expected(where, key, "a number");
+        return v;
+    }
+    bool Bool(const Json& j, const char* key, bool fallback, const std::string& where) const {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_boolean()) Expected(where, key, "true or false");
+        return it->get<bool>();
+    }
+    std::string String(const Json& j, const char* key, const std::string& fallback, const std::string& where) const {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_string()) Expected(where, key, "a text");
+        return it->get<std::string>();
+    }
+    // A list field by reference (nested layers are never copied); empty when missing.
+    const Json& List(const Json& j, const char* key, const std::string& where) const {
+        auto it = j.find(key);
+        if (it == j.end()) return EmptyList();
+        if (!it->is_array()) Expected(where, key, "a list");
+        return *it;
+    }
+    // A tile id field: a whole number that fits 32 bits (the top bits are flips).
+    uint32_t Gid(const Json& v, const std::string& where, const char* key) const {
+        int64_t id = 0;
+        if (!JsonWhole(v, id, 0, 0xFFFFFFFFll)) Expected(where, key, "tile ids (whole numbers from 0 to 4294967295)");
+        return static_cast<uint32_t>(id);
+    }
+    void CheckCells(int64_t w, int64_t h, const std::string& where, const std::string& fields) {
+        if (w < 0 || h < 0) Fail(where, fields + " must not be negative");
+        int64_t cells = w * h;  // both below 2^31: no overflow in 64 bits
+        if (cells > kMaxLayerCells)
+            Fail(where, fields + ": " + std::to_string(w) + " x " + std::to_string(h) + " cells, more than the " +
+                            std::to_string(kMaxLayerCells) + " a layer may have");
+    }
+    void CheckCoordinate(int64_t v, const std::string& where, const char* field) const {
+        if (v < -kMaxCellCoordinate || v > kMaxCellCoordinate)
+            Fail(where, std::string("field \"") + field + "\": " + std::to_string(v) + " is out of range (at most " +
+                            std::to_string(kMaxCellCoordinate) + " cells from the origin)");
+    }
+
+    // Layer count and group nesting, checked before anything is built or recursed into
+    // further.
+    void CountLayers(const Json& layers, int depth, const std::string& outer) {
+        if (depth > kMaxGroupDepth)
+            Fail(outer, "group layers nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+        for (const Json& l : layers) {
+            if (++layerCount > kMaxLayers) Fail("", "more than " + std::to_string(kMaxLayers) + " layers");
+            if (!l.is_object()) continue;  // reported with its place when built
+            auto objects = l.find("objects");
+            if (objects != l.end() && objects->is_array()) {
+                objectCount += static_cast<int64_t>(objects->size());
+                if (objectCount > kMaxObjects) Fail("", "more than " + std::to_string(kMaxObjects) + " objects");
+            }
+            auto sub = l.find("layers");
+            if (sub != l.end() && sub->is_array()) {
+                auto name = l.find("name");
+                std::string where = outer + (outer.empty() ? "" : " / ") + "layer " +
+                                    Quote(name != l.end() && name->is_string() ? name->get<std::string>() : "");
+                CountLayers(*sub, depth + 1, where);
+            }
+        }
     }
 
     Json Properties(const Json& node, const std::string& where) const {
-        return TiledProperties(node.value("properties", Json()), Where(where), [this](int id) -> Json {
+        auto list = node.find("properties");
+        return TiledProperties(list == node.end() ? Json() : *list, Where(where), [this](int id) -> Json {
             auto it = objectNames.find(id);
             if (it == objectNames.end() || it->second.empty()) return nullptr;
             return "/" + it->second;
@@ -135,8 +225,10 @@ private:
             if (!l.is_object()) continue;
             if (l.contains("objects") && l["objects"].is_array())
                 for (const Json& o : l["objects"])
-                    if (o.is_object() && o.contains("id") && o["id"].is_number())
-                        objectNames[o["id"].get<int>()] = o.value("name", "");
+                    if (int id = 0; o.is_object() && o.contains("id") && JsonInt(o["id"], id)) {
+                        auto name = o.find("name");
+                        objectNames[id] = name != o.end() && name->is_string() ? name->get<std::string>() : "";
+                    }
             if (l.contains("layers") && l["layers"].is_array()) CollectObjectNames(l["layers"]);
         }
     }
@@ -145,15 +237,17 @@ private:
         auto list = map.find("tilesets");
         if (list == map.end()) return;
         if (!list->is_array()) Fail("", "field \"tilesets\" must be a list");
+        if (list->size() > kMaxTilesets) Fail("", "field \"tilesets\": more than " + std::to_string(kMaxTilesets) + " tilesets");
         for (size_t i = 0; i < list->size(); ++i) {
             const Json& t = (*list)[i];
             std::string where = "tileset " + std::to_string(i);
             if (!t.is_object()) Fail(where, "expected an object");
             int first = Int(t, "firstgid", 0, where);
-            if (first <= 0) Fail(where, "field \"firstgid\" must be positive");
+            if (first <= 0 || static_cast<uint32_t>(first) > kGidMask)
+                Fail(where, "field \"firstgid\" must be from 1 to " + std::to_string(kGidMask));
             std::shared_ptr<Tileset> set;
             if (t.contains("source")) {
-                std::string src = t["source"].is_string() ? t["source"].get<std::string>() : "";
+                std::string src = String(t, "source", "", where);
                 std::filesystem::path file = (std::filesystem::path(path).parent_path() / src).lexically_normal();
                 std::string ext = file.extension().string();
                 if (ext != ".tsj" && ext != ".json")
@@ -161,7 +255,7 @@ private:
                 if (!std::filesystem::exists(file)) Fail(where, "field \"source\": no such file \"" + file.string() + "\"");
                 set = Tileset::LoadFile(file.string());
             } else {
-                set = Tileset::FromJson(t, path, Where("tileset " + Quote(t.value("name", std::to_string(i)))));
+                set = Tileset::FromJson(t, path, Where("tileset " + Quote(String(t, "name", std::to_string(i), where))));
             }
             tilesets.push_back({static_cast<uint32_t>(first), set});
         }
@@ -184,32 +278,42 @@ private:
         return tile;
     }
 
-    std::vector<uint32_t> ReadData(const Json& node, int count, const std::string& where) const {
+    std::vector<uint32_t> ReadData(const Json& node, size_t count, const std::string& where) const {
         auto data = node.find("data");
         if (data == node.end()) Fail(where, "field \"data\" is missing");
+        auto wrongCount = [&](size_t found) {
+            Fail(where, "field \"data\" holds " + std::to_string(found) + " tiles, expected " + std::to_string(count));
+        };
         std::vector<uint32_t> gids;
         if (data->is_array()) {
-            for (const Json& v : *data) {
-                if (!v.is_number_unsigned() && !v.is_number_integer()) Fail(where, "field \"data\" must hold tile ids");
-                gids.push_back(static_cast<uint32_t>(v.get<int64_t>()));
-            }
+            if (data->size() != count) wrongCount(data->size());
+            gids.reserve(count);
+            for (const Json& v : *data) gids.push_back(Gid(v, where, "data"));
         } else if (data->is_string()) {
-            std::string compression = node.value("compression", "");
+            std::string compression = String(node, "compression", "", where);
             if (!compression.empty())
                 Fail(where, "field \"compression\": \"" + compression + "\" is not supported; save tile layers as CSV or uncompressed base64");
             std::vector<uint8_t> bytes = Base64(data->get<std::string>(), Where(where));
+            if (bytes.size() / 4 != count) wrongCount(bytes.size() / 4);
+            gids.reserve(count);
             for (size_t i = 0; i + 3 < bytes.size(); i += 4)
                 gids.push_back(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 | static_cast<uint32_t>(bytes[i + 3]) << 24);
         } else {
             Fail(where, "field \"data\" must be a list or a base64 text");
         }
-        if (static_cast<int>(gids.size()) != count)
-            Fail(where, "field \"data\" holds " + std::to_string(gids.size()) + " tiles, expected " + std::to_string(count));
         return gids;
     }
 
+    // Sizes and cell numbers are worked out in 64 bits and bounded before anything is
+    // read, so no size can wrap and pass a check it should fail.
     void FillCells(Tilemap& tm, const Json& node, int x0, int y0, int w, int h, const std::string& where) {
-        std::vector<uint32_t> gids = ReadData(node, w * h, where);
+        CheckCells(w, h, where, "fields \"width\"/\"height\"");
+        CheckCoordinate(x0, where, "x");
+        CheckCoordinate(y0, where, "y");
+        mapCells += int64_t(w) * h;
+        if (mapCells > kMaxMapCells)
+            Fail(where, "the tile layers hold more than " + std::to_string(kMaxMapCells) + " cells together");
+        std::vector<uint32_t> gids = ReadData(node, static_cast<size_t>(w) * static_cast<size_t>(h), where);
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) {
                 uint8_t flips = 0;
@@ -250,7 +354,7 @@ private:
                 int layer = -1;
                 ProjectSettings::Get();  // layer names are a project setting, loaded on first use
                 if (value.is_string()) layer = Layers::NameToLayer(value.get<std::string>());
-                else if (value.is_number_integer()) layer = value.get<int>();
+                else if (value.is_number() && !JsonInt(value, layer)) layer = -1;
                 if (layer < 0 || layer > 31) Fail(at, "unknown layer " + value.dump());
                 e.SetLayer(layer);
             } else if (key == "active") {
@@ -273,15 +377,15 @@ private:
 
     void ApplyCommon(Entity& e, const Json& layer, const std::string& where) {
         e.SetLocalPosition({Float(layer, "offsetx", where) / kPixelsPerUnit, -Float(layer, "offsety", where) / kPixelsPerUnit, 0});
-        if (!layer.value("visible", true)) e.SetActive(false);
+        if (!Bool(layer, "visible", true, where)) e.SetActive(false);
     }
 
-    void BuildLayers(const Json& layers, Entity* parent, const std::string& outer) {
+    void BuildLayers(const Json& layers, Entity* parent, const std::string& outer, int depth) {
         for (const Json& layer : layers) {
             if (!layer.is_object()) Fail(outer, "a layer must be an object");
-            std::string name = layer.value("name", "");
+            std::string name = String(layer, "name", "", outer.empty() ? "layer" : outer + " / layer");
             std::string where = outer + (outer.empty() ? "" : " / ") + "layer " + Quote(name);
-            std::string kind = layer.value("type", "");
+            std::string kind = String(layer, "type", "", where);
             Entity* e = world.CreateEntity(name.empty() ? kind : name, parent);
             ApplyCommon(*e, layer, where);
             Json props = Properties(layer, where);
@@ -289,12 +393,10 @@ private:
                 BuildTileLayer(*e, layer, props, where);
             } else if (kind == "objectgroup") {
                 ApplyProperties(*e, props, where);
-                if (layer.contains("objects") && !layer["objects"].is_array()) Fail(where, "field \"objects\" must be a list");
-                for (const Json& o : layer.value("objects", Json::array())) BuildObject(*e, o, where);
+                for (const Json& o : List(layer, "objects", where)) BuildObject(*e, o, where);
             } else if (kind == "group") {
                 ApplyProperties(*e, props, where);
-                if (layer.contains("layers") && !layer["layers"].is_array()) Fail(where, "field \"layers\" must be a list");
-                BuildLayers(layer.value("layers", Json::array()), e, where);
+                BuildLayers(List(layer, "layers", where), e, where, depth + 1);
             } else if (kind == "imagelayer") {
                 ApplyProperties(*e, props, where);
                 Log::Warning(Where(where) + ": image layers are not drawn");
@@ -310,12 +412,17 @@ private:
         Color tint;
         if (auto t = layer.find("tintcolor"); t != layer.end() && t->is_string())
             ReadTiledColor(t->get<std::string>(), Where(where) + " / property 'tintcolor'", tint);
-        tint.a *= layer.value("opacity", 1.0f);
+        auto opacity = layer.find("opacity");
+        float alpha = 1;
+        if (opacity != layer.end() && (!JsonFloat(*opacity, alpha) || alpha < 0 || alpha > 1))
+            Expected(where, "opacity", "a number from 0 to 1");
+        tint.a *= alpha;
         tm->SetColor(tint);
 
         if (infinite) {
             if (!layer.contains("chunks") || !layer["chunks"].is_array()) Fail(where, "field \"chunks\" is missing in an infinite map");
             for (const Json& chunk : layer["chunks"]) {
+                if (!chunk.is_object()) Fail(where, "field \"chunks\": expected objects");
                 std::string at = where + " / chunk (" + std::to_string(Int(chunk, "x", 0, where)) + ", " +
                                  std::to_string(Int(chunk, "y", 0, where)) + ")";
                 FillCells(*tm, chunk, Int(chunk, "x", 0, at), Int(chunk, "y", 0, at), Int(chunk, "width", 0, at),
@@ -340,12 +447,12 @@ private:
 
     void BuildObject(Entity& layerEntity, const Json& o, const std::string& layerWhere) {
         if (!o.is_object()) Fail(layerWhere, "an object must be a JSON object");
-        std::string name = o.value("name", "");
-        int id = Int(o, "id", 0, layerWhere);
+        int id = Int(o, "id", 0, layerWhere + " / object");
+        std::string name = String(o, "name", "", layerWhere + " / object (id " + std::to_string(id) + ")");
         std::string where = layerWhere + " / object " + Quote(name) + " (id " + std::to_string(id) + ")";
         if (o.contains("template")) Fail(where, "field \"template\": Tiled object templates are not supported; use the object's class");
-        std::string type = o.value("class", "");
-        if (type.empty()) type = o.value("type", "");
+        std::string type = String(o, "class", "", where);
+        if (type.empty()) type = String(o, "type", "", where);
 
         float x = Float(o, "x", where), y = Float(o, "y", where);
         float w = Float(o, "width", where), h = Float(o, "height", where);
@@ -355,14 +462,13 @@ private:
         // (top-left, or bottom-left for tile objects), clockwise on screen.
         float dx = w * 0.5f, dy = h * 0.5f;
         if (o.contains("gid")) {
-            if (!o["gid"].is_number()) Fail(where, "field \"gid\" must be a number");
             uint8_t flips = 0;
-            TilePtr tile = Decode(static_cast<uint32_t>(o["gid"].get<int64_t>()), flips, where);
+            TilePtr tile = Decode(Gid(o["gid"], where, "gid"), flips, where);
             mirrored = flips & TileFlip::HORIZONTAL;
             if (type.empty() && tile) type = tile->type;
             dy = -h * 0.5f;
         }
-        if (o.value("point", false)) dx = dy = 0;
+        if (Bool(o, "point", false, where)) dx = dy = 0;
         float rad = rotation * kDegToRad;
         float cx = x + dx * std::cos(rad) - dy * std::sin(rad);
         float cy = y + dx * std::sin(rad) + dy * std::cos(rad);
@@ -404,6 +510,8 @@ private:
     LoadContext ctx;
     bool infinite = false;
     int mapWidth = 0, mapHeight = 0;
+    int layerCount = 0;
+    int64_t objectCount = 0, mapCells = 0;
     int tileLayerIndex = 0;
     std::vector<TilesetRef> tilesets;
     std::map<int, std::string> objectNames;

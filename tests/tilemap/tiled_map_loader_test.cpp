@@ -1,5 +1,6 @@
 // Levels from Tiled maps: what a map turns into, and how a broken one is reported.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
@@ -198,6 +199,22 @@ TEST_F(TiledMapLoaderTest, BrokenMapsNameFileLayerObjectAndPropertyAndLeaveNothi
         {"bad_colour",
          [](fl::Json& j) { j["properties"][0] = {{"name", "tint"}, {"type", "color"}, {"value", "#12"}}; },
          {"property 'tint'", "colour"}},
+        // Fields read with a default still name themselves when of the wrong type.
+        {"visible_type", [](fl::Json& j) { j["layers"][1]["visible"] = "no"; }, {"layer 'Decor'", "field \"visible\": expected true or false"}},
+        {"name_type", [](fl::Json& j) { j["layers"][2]["layers"][0]["objects"][0]["class"] = 7; },
+         {"layer 'Actors' / layer 'Enemies' / object 'Bob' (id 1)", "field \"class\": expected a text"}},
+        {"point_type", [](fl::Json& j) { j["layers"][2]["layers"][0]["objects"][0]["point"] = 1; },
+         {"object 'Bob' (id 1)", "field \"point\": expected true or false"}},
+        {"property_type_type", [](fl::Json& j) { j["properties"][0]["type"] = 3; }, {"map", "field \"type\": expected a text"}},
+        // Numbers that do not fit the integer or float they are read into.
+        {"huge_width", [](fl::Json& j) { j["width"] = 1e300; }, {"field \"width\": expected a whole number"}},
+        {"fraction_gid", [](fl::Json& j) { j["layers"][0]["data"][0] = 1.5; }, {"layer 'Ground'", "field \"data\": expected tile ids"}},
+        {"wide_gid", [](fl::Json& j) { j["layers"][0]["data"][0] = 4294967297.0; }, {"layer 'Ground'", "field \"data\": expected tile ids"}},
+        {"huge_offset", [](fl::Json& j) { j["layers"][0]["offsetx"] = 1e300; }, {"layer 'Ground'", "field \"offsetx\": expected a number"}},
+        {"huge_int_property",
+         [](fl::Json& j) { j["properties"][0] = {{"name", "n"}, {"type", "int"}, {"value", 1e20}}; },
+         {"property 'n'", "expected a whole number"}},
+        {"huge_tile_width", [](fl::Json& j) { j["tilesets"][0]["tilewidth"] = 1e12; }, {"tileset 'inline'", "field \"tilewidth\""}},
     };
     for (const Case& c : cases) {
         std::string path = Broken(c.name, c.edit);
@@ -221,6 +238,85 @@ TEST_F(TiledMapLoaderTest, BrokenMapsNameFileLayerObjectAndPropertyAndLeaveNothi
     EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 1);
     EXPECT_TRUE(log.ContainsSubstring(dir + "/garbage.tmj"));
     EXPECT_EQ(world.EntityCount(), 0);
+}
+
+long PeakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Small files that ask for huge sizes or deep nesting: each is refused before it is
+// built, with an error naming the field, and without the memory it asks for.
+TEST_F(TiledMapLoaderTest, HostileMapsAreRefusedWithNamedErrorsAndBoundedMemory) {
+    auto nestedGroups = [](int depth) {
+        fl::Json layer = {{"name", "leaf"}, {"type", "objectgroup"}, {"objects", fl::Json::array()}};
+        for (int i = 0; i < depth; ++i)
+            layer = {{"name", "g" + std::to_string(i)}, {"type", "group"}, {"layers", fl::Json::array({layer})}};
+        return layer;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(fl::Json&)> edit;
+        std::string mention;
+    } cases[] = {
+        // 65536 x 65537 wraps a 32-bit int to 65536 cells: a data list of that length
+        // used to pass the check and be read as the whole map.
+        {"overflow",
+         [](fl::Json& j) {
+             j["width"] = 65536;
+             j["height"] = 65537;
+             j["layers"] = {{{"name", "Ground"}, {"type", "tilelayer"}, {"width", 65536}, {"height", 65537},
+                             {"data", std::vector<int>(65536, 1)}}};
+         },
+         "65536 x 65537 cells"},
+        {"overflow_layer",
+         [](fl::Json& j) {
+             j["layers"][0]["width"] = 65536;
+             j["layers"][0]["height"] = 65537;
+             j["layers"][0]["data"] = std::vector<int>(65536, 1);
+         },
+         "layer 'Ground': fields \"width\"/\"height\": 65536 x 65537 cells"},
+        {"deep_groups", [&](fl::Json& j) { j["layers"] = {nestedGroups(40)}; }, "group layers nested deeper than 32"},
+        {"huge_tilecount", [](fl::Json& j) { j["tilesets"][0]["tilecount"] = 2000000000; }, "field \"tilecount\": 2000000000 is out of range"},
+        {"many_layers",
+         [](fl::Json& j) { j["layers"] = fl::Json(std::vector<fl::Json>(5000, {{"name", "x"}, {"type", "objectgroup"}})); },
+         "more than 4096 layers"},
+        {"far_chunk",
+         [](fl::Json& j) {
+             j["infinite"] = true;
+             j["layers"] = {{{"name", "Ground"}, {"type", "tilelayer"},
+                             {"chunks", {{{"x", 2147483000}, {"y", 0}, {"width", 16}, {"height", 1}, {"data", std::vector<int>(16, 1)}}}}}};
+         },
+         "field \"x\": 2147483000 is out of range"},
+    };
+    long before = PeakMemoryKb();
+    for (const Case& c : cases) {
+        std::string path = Broken(c.name, c.edit);
+        try {
+            fl::TiledMapLoader::Load(world, path, c.name);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const fl::LoadError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(path), std::string::npos) << c.name << ": " << what;
+            EXPECT_NE(what.find(c.mention), std::string::npos) << c.name << ": " << what;
+        }
+        EXPECT_EQ(world.EntityCount(), 0) << c.name;
+    }
+
+    // Nesting past what the JSON reader takes is refused before it is parsed: 156 KB of
+    // groups used to take gigabytes.
+    std::string dir = std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/scenes";
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "{\"type\":\"group\",\"layers\":[";
+    std::ofstream(dir + "/deep_json.tmj") << "{\"width\":1,\"height\":1,\"layers\":[" << deep;
+    try {
+        fl::TiledMapLoader::Load(world, dir + "/deep_json.tmj", "deep");
+        ADD_FAILURE() << "deep JSON loaded";
+    } catch (const fl::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 200"), std::string::npos) << e.what();
+    }
+    EXPECT_LT(PeakMemoryKb() - before, 256 * 1024) << "kB of peak memory grew";
 }
 
 TEST_F(TiledMapLoaderTest, SceneManagerLoadsTmjScenesByName) {
