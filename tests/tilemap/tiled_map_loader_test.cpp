@@ -50,13 +50,19 @@ protected:
         fl::Assets::ClearCache();
     }
 
+    // One folder per test: tests run in parallel and rewrite their files.
+    static std::string FixtureDir() {
+        return std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+
     // The fixture with `edit` applied, written next to the fixture's tileset paths.
     std::string Broken(const std::string& name, const std::function<void(fl::Json&)>& edit) {
         fl::Json j = fl::Assets::ReadJsonFile(kFixture);
         edit(j);
-        std::string dir = std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/scenes";
+        std::string dir = FixtureDir() + "/scenes";
         std::filesystem::create_directories(dir);
-        std::filesystem::copy(kContent + "/tilesets", std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/tilesets",
+        std::filesystem::copy(kContent + "/tilesets", FixtureDir() + "/tilesets",
                               std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
         std::string path = dir + "/" + name + ".tmj";
         std::ofstream(path) << j.dump(1);
@@ -231,7 +237,8 @@ TEST_F(TiledMapLoaderTest, BrokenMapsNameFileLayerObjectAndPropertyAndLeaveNothi
     }
 
     // Not JSON at all: the scene loader logs the file and reports failure.
-    std::string dir = std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/scenes";
+    std::string dir = FixtureDir() + "/scenes";
+    std::filesystem::create_directories(dir);
     std::ofstream(dir + "/garbage.tmj") << "{ \"layers\": [ ";
     fl::LogCapture log;
     EXPECT_FALSE(fl::TiledMapLoader::LoadScene(world, dir + "/garbage.tmj", "garbage"));
@@ -306,7 +313,8 @@ TEST_F(TiledMapLoaderTest, HostileMapsAreRefusedWithNamedErrorsAndBoundedMemory)
 
     // Nesting past what the JSON reader takes is refused before it is parsed: 156 KB of
     // groups used to take gigabytes.
-    std::string dir = std::string(FROSTLEAF_BINARY_DIR) + "/tilemap_fixtures/scenes";
+    std::string dir = FixtureDir() + "/scenes";
+    std::filesystem::create_directories(dir);
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "{\"type\":\"group\",\"layers\":[";
     std::ofstream(dir + "/deep_json.tmj") << "{\"width\":1,\"height\":1,\"layers\":[" << deep;
