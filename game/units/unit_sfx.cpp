@@ -1,18 +1,30 @@
 #include "game/units/unit_sfx.h"
 
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/tilemap/tilemap.h"
 
 namespace frost {
 
 FL_DESCRIBE(UnitSFX) {}
 
 bool UnitSFX::IsVisible() const {
-    const fl::Renderer* renderer = GetEntity()->GetComponent<fl::Renderer>();
-    return renderer && renderer->IsVisible();
+    if (const fl::Renderer* renderer = GetEntity()->GetComponent<fl::Renderer>()) return renderer->IsVisible();
+    // Breakable ground sounds from its tilemap: on screen when a camera sees any of its cells.
+    const fl::Tilemap* tilemap = GetEntity()->GetComponent<fl::Tilemap>();
+    fl::Vec3Int lo, hi;
+    if (!tilemap || !tilemap->IsActiveAndEnabled() || !tilemap->CellBounds(lo, hi)) return false;
+    fl::Vec3 a = tilemap->CellToWorld(lo), b = tilemap->CellToWorld(hi + fl::Vec3Int{1, 1, 0});
+    fl::Box cells{{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, {std::fabs(b.x - a.x) * 0.5f, std::fabs(b.y - a.y) * 0.5f}};
+    for (fl::Camera* c : fl::Camera::ActiveCameras())
+        if (c->GetWorld() == GetWorld() && c->IsActiveAndEnabled() && c->ViewBox().Overlaps(cells)) return true;
+    return false;
 }
 
 void UnitSFX::PlaySFX(const std::string& eventName, bool playOnlyIfVisible) {

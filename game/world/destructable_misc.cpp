@@ -1,0 +1,26 @@
+#include "game/world/destructable_misc.h"
+
+#include "engine/core/entity.h"
+#include "engine/core/template.h"
+#include "engine/core/world.h"
+
+namespace frost {
+
+FL_DESCRIBE(DestructableMisc) {
+    type.Field("groundSmallPiece", &DestructableMisc::groundSmallPiece)
+        .Field("groundMediumPiece", &DestructableMisc::groundMediumPiece)
+        .Field("groundHugePiece", &DestructableMisc::groundHugePiece)
+        .Field("piecesNum", &DestructableMisc::piecesNum);
+}
+
+bool DestructableMisc::Hit(fl::Entity* /*hit*/) {
+    fl::World& world = *GetWorld();
+    fl::Vec3 at = GetEntity()->Position();
+    ThrowPieces(world, groundSmallPiece, piecesNum[0], at);
+    ThrowPieces(world, groundMediumPiece, piecesNum[1], at);
+    ThrowPieces(world, groundHugePiece, piecesNum[2], at);
+    world.Destroy(GetEntity());
+    return true;
+}
+
+}  // namespace frost

@@ -1,0 +1,186 @@
+// Debris pieces, plain breakable tiles and objects, and the head bump on solid ground.
+#include <cmath>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/template.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/world/destructable_misc.h"
+#include "game/world/destructable_tiles_manager.h"
+#include "game/world/ground_projectile.h"
+#include "game/world/ground_tiles_manager.h"
+#include "tests/units/unit_rig.h"
+#include "tests/world/terrain_world.h"
+
+using namespace terrain_test;
+
+namespace {
+
+std::shared_ptr<fl::Template> Piece(float speed) {
+    return fl::Template::FromJson("TestPiece", fl::Json::parse(R"({
+        "name": "Piece", "layer": 15,
+        "components": [
+            {"type": "Body", "bodyType": "dynamic", "gravityScale": 0},
+            {"type": "SpriteRenderer"},
+            {"type": "GroundProjectile", "speedLinear": )" + std::to_string(speed) + R"(, "speedAngular": 90, "fadeOutSpeed": 5}
+        ]})"));
+}
+
+int Plays(const fl::AudioSystem* audio, const std::string& path) {
+    auto it = audio->StartCounts().find(path);
+    return it == audio->StartCounts().end() ? 0 : it->second;
+}
+
+fl::AudioSystem* HeadlessAudio(fl::World& world) {
+    fl::LaunchOptions options;
+    options.headless = true;
+    return world.AddSystem<fl::AudioSystem>(world, options);
+}
+
+}  // namespace
+
+TEST(GroundProjectile, FliesAlongItsTurnAndFadesOnlyOnceFalling) {
+    struct Case {
+        float angle;
+        int sx;  // expected sign of the launch velocity's x (0: straight up)
+    } cases[] = {{90, 0}, {30, 1}, {119, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        StillWorld w;
+        fl::Entity* e = w.world.Instantiate(*Piece(4), {0, 0, 0}, {0, 0, c.angle});
+        w.world.Frame(0.02f);
+        auto* body = e->GetComponent<fl::Body>();
+        fl::Vec2 v = body->Velocity();
+        float speed = std::hypot(v.x, v.y);
+        EXPECT_GE(speed, 3.0f - 1e-4f);
+        EXPECT_LE(speed, 5.0f + 1e-4f);
+        EXPECT_NEAR(std::atan2(v.y, v.x) / fl::kDegToRad, c.angle, 0.5f);
+        if (c.sx == 0) EXPECT_NEAR(v.x, 0, 1e-4f);
+        else EXPECT_EQ(v.x > 0 ? 1 : -1, c.sx);
+        w.world.Frame(0.02f);
+        EXPECT_EQ(e->GetComponent<fl::SpriteRenderer>()->GetColor().a, 1.0f);  // rising: full opacity
+    }
+}
+
+TEST(GroundProjectile, APieceAlreadyFallingFadesAtOnceAndIsGone) {
+    StillWorld w;
+    fl::Entity* e = w.world.Instantiate(*Piece(4), {0, 0, 0}, {0, 0, -60});
+    fl::EntityRef piece = e;
+    w.world.Frame(0.02f);
+    EXPECT_LT(e->GetComponent<fl::SpriteRenderer>()->GetColor().a, 1.0f);
+    for (int i = 0; i < 200 && piece; ++i) w.world.Frame(0.02f);
+    EXPECT_FALSE(piece);
+}
+
+TEST(DestructableTilesManager, EveryBlowThrowsDebrisAndSoundsEvenOnAnEmptyCell) {
+    StillWorld w;
+    fl::AudioSystem* audio = HeadlessAudio(w.world);
+    w.world.CreateEntity("Camera")->AddComponent<fl::Camera>();
+    fl::Entity* ground = w.world.CreateEntity("Bricks");
+    auto* map = ground->AddComponent<fl::Tilemap>();
+    ground->AddComponent<frost::UnitSFX>();
+    auto* bricks = ground->AddComponent<frost::DestructableTilesManager>();
+    bricks->destroySFX = "event:/world/break";
+    bricks->groundSmallPiece = {Piece(4)};
+    bricks->groundMediumPiece = {Piece(3)};
+    bricks->piecesNum = {2, 1, 3};  // no large pieces: their list is empty
+    auto brick = std::make_shared<fl::Tile>();
+    map->SetTile({1, 1}, brick);
+    map->SetTile({2, 1}, brick);  // keeps the map on screen after the first break
+    w.world.Frame(0.02f);
+
+    fl::Entity* hitter = w.world.CreateEntity("Snowball");
+    hitter->SetPosition({1.5f, 1.5f, 0});
+    EXPECT_TRUE(bricks->Hit(hitter));
+    EXPECT_FALSE(map->HasTile({1, 1}));
+    EXPECT_EQ(w.world.FindObjectsOfType<frost::GroundProjectile>().size(), 3u);
+    EXPECT_TRUE(bricks->Hit(hitter));  // the cell is empty now
+    EXPECT_EQ(w.world.FindObjectsOfType<frost::GroundProjectile>().size(), 6u);
+    EXPECT_EQ(Plays(audio, "event:/world/break"), 2);
+}
+
+TEST(DestructableMisc, BurstsIntoItsDebrisAndIsGone) {
+    StillWorld w;
+    fl::Entity* crate = w.world.CreateEntity("Crate");
+    crate->SetPosition({3, 2, 0});
+    auto* misc = crate->AddComponent<frost::DestructableMisc>();
+    misc->groundSmallPiece = {Piece(4)};
+    misc->groundHugePiece = {Piece(2)};
+    misc->piecesNum = {3, 0, 1};
+    fl::EntityRef ref = crate;
+    w.world.Frame(0.02f);
+    EXPECT_TRUE(misc->Hit(nullptr));
+    auto pieces = w.world.FindObjectsOfType<frost::GroundProjectile>();
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[0]->GetEntity()->Position().xy(), (fl::Vec2{3, 2}));
+    w.world.Frame(0.02f);
+    EXPECT_FALSE(ref);
+}
+
+// The head-bump rule, contact by contact: only a contact above the hero's centre and within
+// 0.45 of its centre line, normal included, counts.
+TEST(GroundTilesManager, OnlyAHeadBumpFromBelowShakesAndSounds) {
+    struct Case {
+        const char* name;
+        fl::Vec2 point;
+        fl::Vec2 normal;
+        const char* tag;
+        bool bump;
+    } cases[] = {
+        {"HeadOnCentre", {0.1f, 1.1f}, {0, -1}, "Player", true},
+        {"HeadNearTheEdge", {0.44f, 1.1f}, {0, -1}, "Player", true},
+        {"NormalPushesItOut", {0.3f, 1.1f}, {0.2f, -0.98f}, "Player", false},
+        {"NormalPullsItIn", {0.5f, 1.1f}, {-0.1f, -0.99f}, "Player", true},
+        {"FeetLanding", {0.1f, -0.05f}, {0, 1}, "Player", false},
+        {"NotTheHero", {0.1f, 1.1f}, {0, -1}, "Enemy", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StillWorld w;
+        fl::AudioSystem* audio = HeadlessAudio(w.world);
+        w.world.CreateEntity("Camera")->AddComponent<fl::Camera>();
+        fl::Entity* ground = w.world.CreateEntity("Ceiling");
+        ground->AddComponent<fl::Tilemap>()->SetTile({0, 1}, std::make_shared<fl::Tile>());
+        ground->AddComponent<frost::UnitSFX>();
+        auto* manager = ground->AddComponent<frost::GroundTilesManager>();
+        manager->touchSFX = "event:/world/bump";
+        fl::Entity* hero = w.world.CreateEntity("Hero");
+        hero->SetTag(c.tag);
+        hero->SetPosition({0, -0.5f, 0});  // pivot at the feet, centre at 0 as in the hero template
+        auto* box = hero->AddComponent<fl::BoxCollider>();
+        box->SetSize({0.6f, 1.0f});
+        box->SetOffset({0, 0.5f});
+        w.world.Frame(0.02f);
+
+        fl::Collision collision;
+        collision.entity = hero;
+        collision.collider = box;
+        collision.contacts.push_back({c.point, c.normal, 0});
+        manager->OnCollisionBegin(collision);
+        EXPECT_EQ(Plays(audio, "event:/world/bump"), c.bump ? 1 : 0);
+    }
+}
+
+// A jumping hero's head probe breaks the tile it bumps and never the floor under its feet.
+TEST(HeadProbe, BreaksTheShapedTileAboveAndNeverTheFloor) {
+    unit_rig::Rig rig;
+    ShapedGround shaped(rig.world);
+    shaped.Paint(-3, -1, "h3l h3m h3m h3m h3m h3r");
+    shaped.Paint(-3, 2, "h3l h3m h3m h3m h3m h3r");
+    shaped.ground->SetActive(true);
+    unit_rig::Hero hero = rig.MakeHero({0.2f, unit_rig::kStandY}, {.headProbe = true, .author = [](unit_rig::Hero& h) {
+                                           h.headProbe->offset = {0.3f, 0.6f};
+                                       }});
+    rig.Frames(5);
+    EXPECT_EQ(shaped.Row(-3, -1, 6), "h3l h3m h3m h3m h3m h3r");  // standing: the probe is far above the floor
+    hero.Op("OnJump", 1.0f);
+    hero.Op("AE_AddJumpForce");
+    for (int i = 0; i < 60 && shaped.Row(-3, 2, 6) == "h3l h3m h3m h3m h3m h3r"; ++i) rig.Frames(1);
+    std::string ceiling = shaped.Row(-3, 2, 6);
+    EXPECT_TRUE(ceiling == "h3l h3m h3r h2s h3l h3r" || ceiling == "h3l h3r h2s h3l h3m h3r") << ceiling;
+    hero.Op("OnJump", 0.0f);
+    rig.Frames(80);
+    EXPECT_EQ(shaped.Row(-3, -1, 6), "h3l h3m h3m h3m h3m h3r");
+    EXPECT_EQ(shaped.Row(-3, 2, 6), ceiling);  // one bump per jump
+}
