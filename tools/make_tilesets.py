@@ -639,9 +639,33 @@ def write_library(out_dir, library):
     write_atomic(os.path.join(out_dir, library + ".tsj"), (json.dumps(tileset, indent=1) + "\n").encode())
 
 
+def write_shape_assets(data_dir, library):
+    """One shape data asset per shaped tile: content/data/tiles/LIBRARY/NAME.json."""
+    _, props = build(library)
+    folder = os.path.join(data_dir, "tiles", library)
+    os.makedirs(folder, exist_ok=True)
+    for tid in range(SHAPE_BASE, SHAPE_BASE + 24):
+        p = props[tid]
+        asset = {"tile": library + "/" + p["name"], "height": p["height"], "position": p["position"],
+                 "direction": p["direction"]}
+        write_atomic(os.path.join(folder, p["name"] + ".json"), (json.dumps(asset, indent=2) + "\n").encode())
+
+
+def shape_asset_names(library):
+    """The shape assets of a library in tile order, as levels list them."""
+    names = []
+    for position in (0, 1):
+        for layers in (1, 2, 3):
+            for direction in range(4):
+                names.append("tiles/%s/shaped_%s_%d_%s" % (library, POSITIONS[position].lower(), layers,
+                                                            DIRECTIONS[direction].lower()))
+    return names
+
+
 def main(out_dir):
     for library in PALETTES:
         write_library(out_dir, library)
+        write_shape_assets(os.path.join(out_dir, "..", "data"), library)
 
 
 if __name__ == "__main__":

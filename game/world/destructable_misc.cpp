@@ -3,6 +3,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
+#include "game/units/unit_sfx.h"
 
 namespace frost {
 
@@ -10,7 +11,8 @@ FL_DESCRIBE(DestructableMisc) {
     type.Field("groundSmallPiece", &DestructableMisc::groundSmallPiece)
         .Field("groundMediumPiece", &DestructableMisc::groundMediumPiece)
         .Field("groundHugePiece", &DestructableMisc::groundHugePiece)
-        .Field("piecesNum", &DestructableMisc::piecesNum);
+        .Field("piecesNum", &DestructableMisc::piecesNum)
+        .Field("destroySFX", &DestructableMisc::destroySFX);
 }
 
 bool DestructableMisc::Hit(fl::Entity* /*hit*/) {
@@ -19,6 +21,7 @@ bool DestructableMisc::Hit(fl::Entity* /*hit*/) {
     ThrowPieces(world, groundSmallPiece, piecesNum[0], at);
     ThrowPieces(world, groundMediumPiece, piecesNum[1], at);
     ThrowPieces(world, groundHugePiece, piecesNum[2], at);
+    if (auto* sfx = GetEntity()->GetComponent<UnitSFX>()) sfx->PlaySFX(destroySFX, true);
     world.Destroy(GetEntity());
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
@@ -20,6 +21,8 @@ public:
     PieceList groundMediumPiece;
     PieceList groundHugePiece;
     std::array<int, 3> piecesNum{};  // x small, y medium, z large
+    // Our addition: a burst sound, played through the object's own UnitSFX when on screen.
+    std::string destroySFX;
 };
 
 }  // namespace frost
