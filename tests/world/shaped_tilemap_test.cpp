@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReshapeCase{"DoubleMiddleOfDoubles", ". h2l h2m h2r .", ". h2s h1s h2s ."},
         ReshapeCase{"LowRunOnlyRedrawsLowNeighbours", "l1s l1l l1m h1r .", "l1s l1r . h1r ."},
         ReshapeCase{"SingleLeavesNeighboursOfOtherHeightsAlone", ". h2r h1m h3l .", ". h2r . h3l ."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReshapeCase>& c) { return std::string(c.param.name); });
 
 TEST(ShapedTilemap, ABlowLandsAheadOfAMovingHitterOrBehindIt) {
     struct Case {
