@@ -1,0 +1,13 @@
+// Fuzzes animator controllers (states, parameters, transitions and their conditions).
+#include "engine/anim/animator_controller.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Setup();
+    try {
+        fl::Json j = fl::Assets::ParseJsonText(fuzz::Text(data, size), "fuzz.json");
+        (void)fl::AnimatorController::FromJson("fuzz", j, "fuzz.json");
+    } catch (const fl::LoadError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// Shared by the fuzz targets: quiet logs, the real content folder for the assets a reader
+// pulls in, and files of this process's own for readers that take a path.
+//
+// A reader may refuse an input only with LoadError (or by logging, where that is its way);
+// any other exception escapes and the fuzzer reports it, as it does crashes, leaks and
+// sanitizer findings.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+
+namespace fuzz {
+
+inline std::string Text(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Called once per input; the first call quiets the log and points assets at content/.
+inline void Setup() {
+    static bool done = [] {
+        fl::Log::SetEcho(false);
+        fl::Assets::SetContentRoot(FROSTLEAF_SOURCE_CONTENT);
+        return true;
+    }();
+    (void)done;
+}
+
+// A folder of this process's own (fuzzers run in parallel), made once.
+inline const std::filesystem::path& Folder() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("frostleaf-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// Writes the input to `relative` inside Folder() and returns its path.
+inline std::string WriteFile(const std::string& relative, const std::string& bytes) {
+    std::filesystem::path p = Folder() / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    return p.string();
+}
+
+}  // namespace fuzz
