@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::WriteFile("content/build.json", text);
         fl::Assets::SetContentRoot((fuzz::Folder() / "content").string());
         world.Scenes().LoadBuildList();
-        for (const std::string& name : world.Scenes().BuildList()) (void)world.Scenes().CanLoad(name);
+        const auto& names = world.Scenes().BuildList();
+        for (size_t i = 0; i < names.size() && i < 64; ++i) (void)world.Scenes().CanLoad(names[i]);
         fl::Assets::SetContentRoot(FROSTLEAF_SOURCE_CONTENT);
     }
     try {

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/json_number.h"
 #include "engine/anim/anim_json.h"
 
 namespace fl {
+
+namespace {
+constexpr int kMaxClipFrames = 4096;  // frames named by {prefix, count}
+}  // namespace
 
 int AnimationClip::FrameIndexAt(float clipTime) const {
     if (frames.empty()) return -1;
@@ -28,8 +33,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     if (j.contains("frameRate")) {
-        if (!j["frameRate"].is_number() || j["frameRate"].get<float>() <= 0) fail("frameRate", "expected a positive number");
-        clip->frameRate = j["frameRate"].get<float>();
+        if (!JsonFloat(j["frameRate"], clip->frameRate) || clip->frameRate <= 0) fail("frameRate", "expected a positive number");
     }
     if (j.contains("loop")) {
         if (!j["loop"].is_boolean()) fail("loop", "expected true or false");
@@ -45,9 +49,12 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
             }
         } else if (f.is_object()) {
             if (!f.contains("prefix") || !f["prefix"].is_string()) fail("frames.prefix", "expected a sprite name prefix");
-            if (!f.contains("count") || !f["count"].is_number_integer() || f["count"].get<int>() <= 0)
-                fail("frames.count", "expected a positive whole number");
-            for (int i = 0; i < f["count"].get<int>(); ++i) names.push_back(f["prefix"].get<std::string>() + std::to_string(i));
+            // Bounded: the names are made before any is looked up.
+            int count = 0;
+            if (!f.contains("count") || !f["count"].is_number_integer() || !JsonInt(f["count"], count) || count <= 0 ||
+                count > kMaxClipFrames)
+                fail("frames.count", "expected a whole number from 1 to " + std::to_string(kMaxClipFrames));
+            for (int i = 0; i < count; ++i) names.push_back(f["prefix"].get<std::string>() + std::to_string(i));
         } else {
             fail("frames", "expected a list of sprite names or {prefix, count}");
         }
@@ -59,8 +66,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
     }
     clip->length = clip->frames.size() / clip->frameRate;
     if (j.contains("length")) {
-        if (!j["length"].is_number()) fail("length", "expected seconds");
-        clip->length = j["length"].get<float>();
+        if (!JsonFloat(j["length"], clip->length)) fail("length", "expected seconds");
     }
     if (!(clip->length > 0)) fail("length", "a clip needs frames or a positive length");
 
@@ -72,8 +78,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
             const Json& e = ev[i];
             if (!e.is_object()) fail(at, "expected an object");
             AnimationEvent out;
-            if (!e.contains("time") || !e["time"].is_number()) fail(at + ".time", "expected seconds");
-            out.time = e["time"].get<float>();
+            if (!e.contains("time") || !JsonFloat(e["time"], out.time)) fail(at + ".time", "expected seconds");
             if (out.time < 0 || out.time > clip->length + 1e-5f)
                 fail(at + ".time", "outside the clip (0 to " + std::to_string(clip->length) + " s)");
             if (!e.contains("function") || !e["function"].is_string() || e["function"].get<std::string>().empty())
@@ -81,13 +86,15 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& name, 
             out.function = e["function"].get<std::string>();
             int given = 0;
             if (e.contains("int")) {
-                if (!e["int"].is_number_integer()) fail(at + ".int", "expected a whole number");
-                out.argument = e["int"].get<int>();
+                int v = 0;
+                if (!e["int"].is_number_integer() || !JsonInt(e["int"], v)) fail(at + ".int", "expected a whole number");
+                out.argument = v;
                 ++given;
             }
             if (e.contains("float")) {
-                if (!e["float"].is_number()) fail(at + ".float", "expected a number");
-                out.argument = e["float"].get<float>();
+                float v = 0;
+                if (!JsonFloat(e["float"], v)) fail(at + ".float", "expected a number");
+                out.argument = v;
                 ++given;
             }
             if (e.contains("string")) {

@@ -1,5 +1,6 @@
 #include "engine/anim/animator_controller.h"
 
+#include "engine/core/json_number.h"
 #include "engine/anim/anim_json.h"
 
 namespace fl {
@@ -37,7 +38,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             if (!p.contains("name") || !p["name"].is_string()) fail(at + ".name", "expected a name");
             out.name = p["name"].get<std::string>();
             if (c->FindParameter(out.name) >= 0) fail(at + ".name", "\"" + out.name + "\" is declared twice");
-            std::string type = p.value("type", std::string("trigger"));
+            std::string type = "trigger";
+            if (p.contains("type") && !p["type"].is_string()) fail(at + ".type", "expected trigger, bool, float or int");
+            if (p.contains("type")) type = p["type"].get<std::string>();
             if (type == "trigger") out.type = ANIMPARAM::TRIGGER;
             else if (type == "bool") out.type = ANIMPARAM::BOOL;
             else if (type == "float") out.type = ANIMPARAM::FLOAT;
@@ -46,8 +49,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             if (p.contains("default")) {
                 const Json& d = p["default"];
                 if (d.is_boolean()) out.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-                else if (d.is_number()) out.defaultValue = d.get<float>();
-                else fail(at + ".default", "expected a number or true/false");
+                else if (!JsonFloat(d, out.defaultValue)) fail(at + ".default", "expected a number or true/false");
             }
             c->parameters.push_back(out);
         }
@@ -74,8 +76,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             fail(at + ".clip", e.what());
         }
         if (s.contains("speed")) {
-            if (!s["speed"].is_number()) fail(at + ".speed", "expected a number");
-            out.speed = s["speed"].get<float>();
+            if (!JsonFloat(s["speed"], out.speed)) fail(at + ".speed", "expected a number");
         }
         if (s.contains("speedParameter")) {
             std::string pn = s["speedParameter"].is_string() ? s["speedParameter"].get<std::string>() : "";
@@ -106,12 +107,16 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
             if (!t.contains("to") || !t["to"].is_string()) fail(at + ".to", "expected a state name");
             out.to = c->FindState(t["to"].get<std::string>());
             if (out.to < 0) fail(at + ".to", "no state \"" + t["to"].get<std::string>() + "\"");
-            out.hasExitTime = t.value("hasExitTime", false);
+            auto boolField = [&](const char* key) {
+                if (!t.contains(key)) return false;
+                if (!t[key].is_boolean()) fail(at + "." + key, "expected true or false");
+                return t[key].get<bool>();
+            };
+            out.hasExitTime = boolField("hasExitTime");
             if (t.contains("exitTime")) {
-                if (!t["exitTime"].is_number() || t["exitTime"].get<float>() < 0) fail(at + ".exitTime", "expected a fraction >= 0");
-                out.exitTime = t["exitTime"].get<float>();
+                if (!JsonFloat(t["exitTime"], out.exitTime) || out.exitTime < 0) fail(at + ".exitTime", "expected a fraction >= 0");
             }
-            out.canTransitionToSelf = t.value("canTransitionToSelf", false);
+            out.canTransitionToSelf = boolField("canTransitionToSelf");
             if (t.contains("conditions")) {
                 const Json& list = t["conditions"];
                 if (!list.is_array()) fail(at + ".conditions", "expected a list");
@@ -124,11 +129,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
                         pname = cj.get<std::string>();
                     } else if (cj.is_object()) {
                         CheckKnownKeys(cj, {"parameter", "mode", "threshold"}, cat, fail);
-                        pname = cj.value("parameter", std::string());
-                        mode = cj.value("mode", std::string("if"));
+                        for (auto [key, into] : {std::pair<const char*, std::string*>{"parameter", &pname}, {"mode", &mode}})
+                            if (cj.contains(key)) {
+                                if (!cj[key].is_string()) fail(cat + "." + key, "expected a text");
+                                *into = cj[key].get<std::string>();
+                            }
                         if (cj.contains("threshold")) {
-                            if (!cj["threshold"].is_number()) fail(cat + ".threshold", "expected a number");
-                            cond.threshold = cj["threshold"].get<float>();
+                            if (!JsonFloat(cj["threshold"], cond.threshold)) fail(cat + ".threshold", "expected a number");
                         }
                     } else {
                         fail(cat, "expected a parameter name or {parameter, mode, threshold}");

@@ -1,6 +1,7 @@
 #include "engine/input/input_replay.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -25,7 +26,17 @@ bool ParseFloat(const std::string& s, float& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtof(s.c_str(), &end);
-    return errno == 0 && end == s.c_str() + s.size();
+    // "nan" and "inf" parse, but no control holds them.
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// What a stored control can hold: buttons, keys and triggers 0..1, stick and d-pad axes
+// -1..1, the pointer anywhere on a screen up to 100000 pixels from the corner.
+bool InControlRange(const std::string& layout, const std::string& control, Vec2 v) {
+    auto within = [](float x, float lo, float hi) { return x >= lo && x <= hi; };
+    if (layout == "Mouse" && control == "position") return within(v.x, -1e5f, 1e5f) && within(v.y, -1e5f, 1e5f);
+    if (InputControls::IsVector(layout, control)) return within(v.x, -1, 1) && within(v.y, -1, 1);
+    return within(v.x, 0, 1);
 }
 
 bool ParseInt(const std::string& s, int& out) {
@@ -85,7 +96,10 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
         size_t want = vec ? 4 : 3;
         if (w.size() != want) fail("\"" + w[1] + "\" takes " + (vec ? "two values (x y)" : "one value"));
         if (!ParseFloat(w[2], e.value.x) || (vec && !ParseFloat(w[3], e.value.y)))
-            fail("value of \"" + w[1] + "\" is not a number");
+            fail("value of \"" + w[1] + "\" is not a finite number");
+        if (!InControlRange(path->layout, path->control, e.value))
+            fail("value of \"" + w[1] + "\" is out of its range (" +
+                 (path->layout == "Mouse" ? "pixels" : InputControls::IsVector(path->layout, path->control) ? "-1 to 1" : "0 to 1") + ")");
         e.layout = path->layout;
         e.control = path->control;
         replay.entries.push_back(std::move(e));

@@ -1,5 +1,6 @@
 // Whole-file replacement that never leaves a torn file behind: the bytes go to a temp
-// file beside the target, are flushed to disk, and only then renamed over the target.
+// file of the write's own beside the target, are flushed to disk, and only then renamed
+// over the target. Writers in several processes at once each leave a whole file.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,8 @@ public:
     // Reads a whole file; false when it cannot be opened or read.
     static bool Read(const std::string& path, std::string& bytes);
 
-    static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+    // Whether `entry` (a name in the target's folder) is a temp file of a write of `path`.
+    static bool IsTempFileOf(const std::string& path, const std::string& entry);
 
     // Tests: called with the temp path after it is written and flushed, before the rename.
     // Returning false abandons the write there, as a crash at that moment would.

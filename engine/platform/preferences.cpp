@@ -7,6 +7,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assets.h"
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
@@ -17,17 +19,21 @@ PreferenceStore::PreferenceStore(std::string path) : filePath(std::move(path)) {
 
 void PreferenceStore::Reload() {
     values.clear();
+    fileUnreadable = false;
     std::error_code ec;
     if (!std::filesystem::exists(filePath, ec)) return;
 
     std::string text;
     if (!AtomicFile::Read(filePath, text)) {
-        // Unreadable is not corrupt: leave the file for the player to fix.
+        // Unreadable is not corrupt: leave the file for the player to fix, and do not
+        // save over it.
         Log::Warning("PREFERENCES: cannot read " + filePath + ": " + std::strerror(errno) +
-                     "; starting empty");
+                     "; starting empty and keeping the file as it is");
+        fileUnreadable = true;
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = JsonShapeProblem(text).empty() ? nlohmann::json::parse(text, nullptr, false)
+                                                       : nlohmann::json(nlohmann::json::value_t::discarded);
     if (j.is_discarded() || !j.is_object()) {
         std::string aside = AtomicFile::SetAside(filePath);
         Log::Warning("PREFERENCES: " + filePath + " is not a JSON object; " +
@@ -39,8 +45,8 @@ void PreferenceStore::Reload() {
         if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
             v.get<long long>() <= std::numeric_limits<int>::max()) {
             values[key] = static_cast<int>(v.get<long long>());
-        } else if (v.is_number_float()) {
-            values[key] = v.get<float>();
+        } else if (float f = 0; v.is_number_float() && JsonFloat(v, f)) {
+            values[key] = f;
         } else {
             Log::Warning("PREFERENCES: " + filePath + ": key \"" + key +
                          "\" is not an int or a float; ignored");
@@ -69,6 +75,10 @@ void PreferenceStore::DeleteKey(const std::string& key) { values.erase(key); }
 void PreferenceStore::DeleteAll() { values.clear(); }
 
 bool PreferenceStore::Save() {
+    if (fileUnreadable) {
+        Log::Warning("PREFERENCES: not saving over " + filePath + ", which could not be read");
+        return false;
+    }
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, v] : values) {
         // Integers are written without a fraction and floats always with one, so the kind

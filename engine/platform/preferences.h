@@ -33,6 +33,7 @@ public:
 
 private:
     std::string filePath;
+    bool fileUnreadable = false;  // there but not readable: kept, never written over
     std::map<std::string, std::variant<int, float>> values;
 };
 

@@ -58,6 +58,11 @@ bool ProgressStore::ClearProgress() {
 }
 
 bool ProgressStore::Write(const LevelsPC& from, const char* operation) {
+    if (fileUnreadable) {
+        fl::Log::Error(std::string("PROGRESS ") + operation + " Error: " + filePath +
+                       " could not be read; it is kept as it is and not written over");
+        return false;
+    }
     std::string stream = StringStream::Encode(ToJsonText(from));
     std::string error = "progress text too long";
     if (stream.empty() || !fl::AtomicFile::Write(filePath, stream, &error)) {
@@ -70,6 +75,7 @@ bool ProgressStore::Write(const LevelsPC& from, const char* operation) {
 bool ProgressStore::ReadInto(LevelsPC& into, const char* operation) {
     std::string text, error;
     PROGRESSREAD result = ReadProgressText(filePath, text, error);
+    fileUnreadable = result == PROGRESSREAD::UNREADABLE;
     if (result == PROGRESSREAD::OK) {
         try {
             OverwriteFromJsonText(text, into, filePath);

@@ -28,7 +28,8 @@ public:
     // changes to the asset it came from cannot leak into a reset.
     ProgressStore(std::shared_ptr<LevelsPC> levels, const LevelsPC& levelsBak, std::string filePath);
 
-    // Writes `levels` (replacing the file atomically).
+    // Writes `levels` (replacing the file atomically); refused while the file is there but
+    // could not be read, so a player's progress behind a permission fault is kept.
     bool SaveProgress();
     // Overwrites `levels` from the file; with no file, ClearProgress. A file that cannot be
     // decoded or parsed is renamed with ".corrupt" and `levels` keeps its values.
@@ -48,6 +49,7 @@ private:
     std::shared_ptr<LevelsPC> levels;
     LevelsPC levelsBak;
     std::string filePath;
+    bool fileUnreadable = false;  // there but not readable (permissions): never written over
 };
 
 }  // namespace frost

@@ -176,7 +176,13 @@ TEST(ReplayFile, BadLinesNameTheFileAndLine) {
         {"frostleaf-replay 1\n0 <Joystick>/x 1\n", "bad.replay:2: unknown device layout"},
         {"frostleaf-replay 1\n0 <Keyboard>/ctrl 1\n", "bad.replay:2: \"<Keyboard>/ctrl\" is read from other controls"},
         {"frostleaf-replay 1\n0 <Gamepad>/leftStick 1\n", "bad.replay:2: \"<Gamepad>/leftStick\" takes two values"},
-        {"frostleaf-replay 1\n0 <Keyboard>/d one\n", "bad.replay:2: value of \"<Keyboard>/d\" is not a number"},
+        {"frostleaf-replay 1\n0 <Keyboard>/d one\n", "bad.replay:2: value of \"<Keyboard>/d\" is not a finite number"},
+        // Values that parse as floats but no control holds.
+        {"frostleaf-replay 1\n0 <Keyboard>/d nan\n", "bad.replay:2: value of \"<Keyboard>/d\" is not a finite number"},
+        {"frostleaf-replay 1\n0 <Keyboard>/d 1\n0 <Mouse>/position 3 -inf\n", "bad.replay:3: value of \"<Mouse>/position\" is not a finite"},
+        {"frostleaf-replay 1\n0 <Keyboard>/d 1e39\n", "bad.replay:2: value of \"<Keyboard>/d\" is not a finite number"},
+        {"frostleaf-replay 1\n0 <Gamepad>/leftStick 0.5 7\n", "bad.replay:2: value of \"<Gamepad>/leftStick\" is out of its range (-1 to 1)"},
+        {"frostleaf-replay 1\n0 <Keyboard>/space -2\n", "bad.replay:2: value of \"<Keyboard>/space\" is out of its range (0 to 1)"},
         {"frostleaf-replay 1\nend\n", "bad.replay:2: expected \"end FRAMES\""},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "engine/core/app_events.h"
 #include "engine/core/engine_modules.h"
@@ -37,6 +38,14 @@ std::string ReadFile(const std::string& p) {
 }
 
 void WriteFile(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// Temp files of writes of `file` left in its folder.
+int TempFilesBeside(const std::string& file) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+        if (AtomicFile::IsTempFileOf(file, e.path().filename().string())) ++n;
+    return n;
+}
 
 }  // namespace
 
@@ -74,7 +83,7 @@ TEST(Preferences, IntsAndFloatsSurviveASaveAndReload) {
     back.DeleteAll();
     ASSERT_TRUE(back.Save());
     EXPECT_FALSE(PreferenceStore(file).HasKey("coinsAmount"));
-    EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(file)));
+    EXPECT_EQ(TempFilesBeside(file), 0);
 }
 
 TEST(Preferences, ChangesAreNotWrittenBeforeSave) {
@@ -115,7 +124,7 @@ TEST(Preferences, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
     // The next save goes through over the abandoned temp file.
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(PreferenceStore(file).GetInt("coinsAmount"), 99);
-    EXPECT_FALSE(fs::exists(AtomicFile::TempPathFor(file)));
+    EXPECT_EQ(TempFilesBeside(file), 0);
 }
 
 TEST(Preferences, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
@@ -137,6 +146,95 @@ TEST(Preferences, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(ReadFile(file + ".corrupt"), bytes);  // the saved copy is not overwritten
         EXPECT_EQ(PreferenceStore(file).GetInt("coinsAmount"), 1);
     }
+}
+
+// Two games saving the same file at once: each write is whole, and so is every read.
+TEST(AtomicFile, TwoProcessesSavingOneFileNeverTearIt) {
+    TempDir dir;
+    const std::string file = dir / "progress.sav0";
+    constexpr int kWrites = 300;
+    // Each writer's bytes are one letter, 64 KiB long: a torn file mixes letters or is short.
+    auto content = [](char c) { return std::string(64 * 1024, c); };
+    ASSERT_TRUE(AtomicFile::Write(file, content('A')));
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            std::string bytes = content(w == 0 ? 'A' : 'B');
+            bool ok = true;
+            for (int i = 0; i < kWrites; ++i) ok = AtomicFile::Write(file, bytes) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    int reads = 0, torn = 0, running = 2, failedWriters = 0;
+    while (running > 0) {
+        std::string bytes;
+        ASSERT_TRUE(AtomicFile::Read(file, bytes));
+        ++reads;
+        if (bytes != content('A') && bytes != content('B')) ++torn;
+        for (pid_t& p : writers)
+            if (int status = 0; p > 0 && ::waitpid(p, &status, WNOHANG) == p) {
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWriters;
+                p = 0;
+                --running;
+            }
+    }
+    EXPECT_EQ(failedWriters, 0) << "every write reports success";
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 1);
+    std::string last;
+    ASSERT_TRUE(AtomicFile::Read(file, last));
+    EXPECT_TRUE(last == content('A') || last == content('B'));
+    EXPECT_EQ(TempFilesBeside(file), 0);
+}
+
+TEST(AtomicFile, AFailedWriteRemovesItsTempFile) {
+    TempDir dir;
+    // A folder where the file should be: the rename fails, and the temp file goes too.
+    fs::create_directories(dir / "taken/inner");
+    std::string error;
+    EXPECT_FALSE(AtomicFile::Write(dir / "taken", "bytes", &error));
+    EXPECT_NE(error.find("taken"), std::string::npos) << error;
+    EXPECT_EQ(TempFilesBeside(dir / "taken"), 0);
+}
+
+// A file the game may not read (permissions) is the player's to fix: it is kept whole.
+TEST(Preferences, UnreadableFileIsKeptAndNotSavedOver) {
+    TempDir dir;
+    const std::string file = dir / "preferences.json";
+    const std::string bytes = "{\"musicVolume\": 0.5}";
+    WriteFile(file, bytes);
+    ::chmod(file.c_str(), 0);
+    ::chmod(dir.path.c_str(), 0777);
+    auto tryToOverwrite = [&] {
+        PreferenceStore prefs(file);
+        prefs.SetInt("coinsAmount", 1);
+        return !prefs.Save() && !prefs.HasKey("musicVolume");
+    };
+    if (::geteuid() == 0) {
+        // Root reads anything: try as an ordinary user in a child process.
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            LogCapture log;
+            bool kept = tryToOverwrite() && log.ContainsSubstring("could not be read");
+            ::_exit(kept ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 3) << "could not become an ordinary user";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        LogCapture log;
+        EXPECT_TRUE(tryToOverwrite());
+        EXPECT_TRUE(log.ContainsSubstring("could not be read"));
+    }
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_FALSE(fs::exists(file + ".corrupt"));
 }
 
 TEST(Preferences, EntryOfAnotherKindIsSkippedAndTheRestKept) {
