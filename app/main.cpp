@@ -17,6 +17,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/input/input_replay.h"
 
 namespace {
 
@@ -126,6 +127,15 @@ int main(int argc, char** argv) {
     }
     fl::LaunchOptions& options = args.options;
     if (!args.command.empty()) return frost::RunCommand(args.command, options);
+    // A replay that cannot be read stops the run instead of leaving it on live input.
+    if (!options.replay.empty()) {
+        try {
+            fl::InputReplay::Load(options.replay);
+        } catch (const fl::LoadError& e) {
+            std::fprintf(stderr, "frostleaf: %s\n", e.what());
+            return 2;
+        }
+    }
 
     if (options.headless) {
         // The summary line owns stdout; the log keeps to warnings and errors on stderr.

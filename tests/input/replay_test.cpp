@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -13,12 +17,15 @@
 #include "engine/input/scripted_device.h"
 #include "game/input/new_controls.h"
 #include "input_test_support.h"
+#include "support/temp_dir.h"
 
 using namespace inputtest;
 using fl::InputSystem;
 using fl::ScriptedDevice;
 using fl::Vec2;
 using ::testing::HasSubstr;
+
+extern char** environ;
 
 namespace {
 
@@ -204,3 +211,29 @@ TEST_F(ReplayTest, MissingReplayFileIsReportedAndNothingIsPlayed) {
 }
 
 }  // namespace
+
+// The game refuses to start on a replay it cannot read, rather than play on live input.
+TEST(ReplayFile, TheGameStopsOnABadReplayNamingFileAndLine) {
+    testsupport::TempDir dir;
+    const std::string replay = dir / "bad.replay", errors = dir / "stderr.txt";
+    std::ofstream(replay) << "frostleaf-replay 1\n0 <Keyboard>/d 1\n5 <Keyboard>/space nan\n";
+    const std::string binary = std::string(FROSTLEAF_BINARY_DIR) + "/frostleaf";
+    std::vector<std::string> args{binary, "--headless", "--frames", "30", "--replay", replay, "--data-dir", dir / "data"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, binary.c_str(), &io, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&io);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::stringstream text;
+    text << std::ifstream(errors).rdbuf();
+    EXPECT_THAT(text.str(), HasSubstr(replay + ":3:"));
+}
