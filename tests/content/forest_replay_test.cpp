@@ -8,6 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "game/combat/unit_hurt.h"
 #include "game/run/coin_item.h"
 #include "game/run/fruit_item.h"
 #include "game/run/player_finish.h"
@@ -19,7 +20,7 @@ struct Counts {
     int spawns = 0, coins = 0, fruits = 0, finishes = 0;
 };
 
-TEST(ForestReplay, WinsTheLevelWithAllThreeCoins) {
+TEST(ForestReplay, WinsTheLevelWithAllThreeCoinsThroughASpikeHit) {
     fl::LaunchOptions options;
     options.headless = true;
     options.level = "Forest";
@@ -34,6 +35,7 @@ TEST(ForestReplay, WinsTheLevelWithAllThreeCoins) {
     frost::PlayerFinish::OnPlayerFinish.Add(&key, [&]() { ++n.finishes; });
 
     int fruitsInLevel = 0;
+    int health = -1, maxHealth = -1;
     {
         fl::LogCapture log;
         fl::World world;
@@ -43,7 +45,12 @@ TEST(ForestReplay, WinsTheLevelWithAllThreeCoins) {
         world.Frame(options.fixedDt);
         world.Frame(options.fixedDt);  // fruit spawners have put their fruits in place
         fruitsInLevel = static_cast<int>(world.FindAllWithTag("Fruit").size());
-        for (int frame = 2; frame < 1900 && n.finishes == 0; ++frame) world.Frame(options.fixedDt);
+        for (int frame = 2; frame < 2100 && n.finishes == 0; ++frame) world.Frame(options.fixedDt);
+        if (fl::Entity* hero = world.FindWithTag("Player", true))
+            if (auto* hurt = hero->GetComponent<frost::UnitHurt>()) {
+                health = hurt->CurrentHealth();
+                maxHealth = hurt->MaxHealth();
+            }
         EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 0);
         fl::EngineModules::ShutdownAll();
     }
@@ -58,6 +65,8 @@ TEST(ForestReplay, WinsTheLevelWithAllThreeCoins) {
     EXPECT_GE(fruitsInLevel, 12);
     EXPECT_GE(n.fruits, 10) << "the route passes most of the fruits";
     EXPECT_LE(n.fruits, fruitsInLevel);
+    EXPECT_GT(health, 0);
+    EXPECT_LT(health, maxHealth) << "the route runs through the spikes before the shrine";
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// Stomp and head-bump triggers on real bodies: when they are live, where they sweep, and
+// what a taken or refused blow does to the unit's jump.
+#include <gtest/gtest.h>
+
+#include "engine/physics/body.h"
+#include "engine/physics/box_collider.h"
+#include "game/hazards/vertical_hit.h"
+#include "game/hazards/vertical_hit_block.h"
+#include "tests/combat/combat_rig.h"
+
+using namespace frost;
+using namespace combat_rig;
+
+namespace {
+
+using BumpTest = CombatTest;
+
+// A trigger child of `parent` carrying T, on the trigger layer.
+template <class T>
+T* Trigger(unit_rig::Rig& rig, fl::Entity* parent, fl::Vec2 offset, bool top, int layerMask) {
+    fl::Entity* e = rig.world.CreateEntity(top ? "Head" : "Feet", parent);
+    e->SetLayer(13);
+    auto* bc = e->AddComponent<fl::BoxCollider>();
+    bc->SetSize({0.3f, 0.2f});
+    bc->SetTrigger(true);
+    auto* t = e->AddComponent<T>();
+    t->offset = offset;
+    t->topTrigger = top;
+    t->CollisionLayer = fl::LayerMask(static_cast<uint32_t>(layerMask));
+    return t;
+}
+
+TEST_F(BumpTest, FeetTriggerIsLiveOnlyBelowMinusOneAndSweepsFromSideToSide) {
+    fl::Entity* body = rig.world.CreateEntity("Faller");
+    auto* rb = body->AddComponent<fl::Body>();
+    rb->SetGravityScale(0);
+    auto* feet = Trigger<VerticalHit>(rig, body, {0.2f, -0.5f}, false, 1 << kEnemy);
+    fl::BoxCollider* bc = feet->GetEntity()->GetComponent<fl::BoxCollider>();
+    rig.Frames(1);
+
+    rb->SetVelocity({0, -1.0f});
+    rig.Frames(1);
+    EXPECT_FALSE(bc->Enabled()) << "exactly -1 is not a stomp";
+
+    rb->SetVelocity({0, -1.01f});
+    rig.Frames(1);
+    EXPECT_TRUE(bc->Enabled());
+    EXPECT_FLOAT_EQ(feet->GetEntity()->LocalPosition().x, 0.2f);
+    EXPECT_FLOAT_EQ(feet->GetEntity()->LocalPosition().y, -0.5f);
+    rig.Frames(1);
+    EXPECT_FLOAT_EQ(feet->GetEntity()->LocalPosition().x, -0.2f);
+    rig.Frames(1);
+    EXPECT_FLOAT_EQ(feet->GetEntity()->LocalPosition().x, 0.2f);
+
+    // A disabled trigger component leaves its collider as it was.
+    feet->SetEnabled(false);
+    rb->SetVelocity({0, 0});
+    rig.Frames(2);
+    EXPECT_TRUE(bc->Enabled());
+}
+
+TEST_F(BumpTest, StompingAnInvulnerableEnemyStillBouncesAndCostsItNothing) {
+    rig.Floor();
+    Fighter enemy = Make({0, kStandY}, {.layer = kEnemy});
+    rig.Frames(3);
+    ASSERT_TRUE(enemy.hurt->Hit(Source(-1)));
+    enemy.Op("AE_StopHurt");
+    ASSERT_TRUE(FramesUntil([&] { return enemy.State() == UNITSTATE::IDLE; }, 60));
+    ASSERT_EQ(enemy.hurt->CurrentHealth(), 2);
+
+    Fighter hero = Make({0, 3.5f});
+    Trigger<VerticalHit>(rig, hero.e, {0.15f, -0.55f}, false, 1 << kEnemy);
+    float lowest = 10;
+    bool bounced = false;
+    for (int i = 0; i < 60 && !bounced; ++i) {
+        rig.Frames(1);
+        lowest = std::min(lowest, hero.e->Position().y);
+        bounced = hero.V().y > 0;
+    }
+    EXPECT_TRUE(bounced);
+    EXPECT_GT(lowest, 1.5f) << "it bounced off the enemy's head";
+    EXPECT_TRUE(hero.jump->SecondJumpDone()) << "the stomp used up the second jump";
+    EXPECT_EQ(enemy.hurt->CurrentHealth(), 2);
+}
+
+TEST_F(BumpTest, RefusedHeadHitKeepsTheJumpButTheBlockTriggerStopsItFirst) {
+    rig.Floor();
+    unit_rig::Hero plain = rig.MakeHero({-4, kStandY});
+    unit_rig::Hero blocky = rig.MakeHero({4, kStandY});
+    Trigger<VerticalHit>(rig, plain.e, {0.1f, 0.65f}, true, 1 << kEnemy);
+    Trigger<VerticalHitBlock>(rig, blocky.e, {0.1f, 0.65f}, true, 1 << kEnemy);
+    for (float x : {-4.0f, 4.0f}) {
+        fl::Entity* shell = rig.Box("Shell", {x, 1.9f}, {1, 0.4f}, kEnemy);
+        shell->AddComponent<unit_rig::Breakable>()->strength = 0;  // refuses every blow
+    }
+    rig.Frames(3);
+    for (auto* h : {&plain, &blocky}) {
+        h->Op("OnJump", 0.0f);
+        h->Op("OnJump", 1.0f);
+        h->Op("AE_AddJumpForce");  // the take-off frame of the jump clip
+    }
+    // The two rise alike until the block trigger meets its shell.
+    ASSERT_TRUE(FramesUntil([&] { return blocky.State() == UNITSTATE::FALL; }, 12))
+        << "the block trigger stops the jump whatever the answer";
+    EXPECT_FLOAT_EQ(blocky.V().y, 0);
+    EXPECT_EQ(plain.State(), UNITSTATE::JUMP) << "a refused head hit lets the jump go on";
+    EXPECT_GT(plain.V().y, 0);
+}
+
+}  // namespace
