@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
+#include "game/combat/unit_hurt.h"
 #include "game/units/unit_animator.h"
 #include "game/units/unit_collisions.h"
 #include "game/units/unit_movement.h"
@@ -11,12 +12,6 @@
 #include "game/units/unit_state.h"
 #include "game/units/unit_vfx.h"
 
-// UnitHurt belongs to the combat subsystem, which is built on top of this one; until it
-// exists no unit can carry one and the reference simply stays empty.
-#if __has_include("game/combat/unit_hurt.h")
-#include "game/combat/unit_hurt.h"
-#define FROST_HAS_UNIT_HURT 1
-#endif
 
 namespace frost {
 
@@ -54,9 +49,8 @@ void UnitMain::OnCreate() {
     FindSibling(e, uCollisions, "UnitCollisions");
     FindSibling(e, uMovement, "UnitMovement");
 
-#ifdef FROST_HAS_UNIT_HURT
+    // Optional: units that cannot be hurt carry none.
     if (!uHurt) uHurt = e.GetComponent<UnitHurt>();
-#endif
 }
 
 }  // namespace frost
