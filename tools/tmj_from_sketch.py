@@ -13,7 +13,8 @@ Sketch lines (a line starting with # is a comment):
     objects NAME [key=value ...]      an object layer; object lines below belong to it
     object CLASS NAME X Y [key=value ...]
                                       a 16x16 object on cell (X, Y), counted from the
-                                      bottom-left cell, y up; CLASS "-" for a plain marker
+                                      bottom-left cell, y up (fractions allowed); CLASS "-"
+                                      for a plain marker
     group NAME / endgroup             layers in between go into a group layer
 Values of key=value: true/false become bools, integers ints, numbers floats, else strings.
 The map is as wide as the longest row and as tall as the tallest tile layer.
@@ -38,6 +39,12 @@ def typed(value):
         return "float", float(value)
     except ValueError:
         return "string", value
+
+
+def cell(text):
+    """A cell coordinate; a fraction places the object between cells (a lift's stop)."""
+    value = float(text)
+    return int(value) if value.is_integer() else value
 
 
 def properties(pairs, where):
@@ -104,7 +111,7 @@ def convert(sketch_path):
         elif head == "object":
             if current_objects is None:
                 raise SystemExit(f"{where}: an object outside an object layer")
-            cls, name, x, y = args[0], args[1], int(args[2]), int(args[3])
+            cls, name, x, y = args[0], args[1], cell(args[2]), cell(args[3])
             current_objects.append({"cls": "" if cls == "-" else cls, "name": name, "cx": x, "cy": y,
                                     "properties": properties(args[4:], where)})
         elif head == "group":

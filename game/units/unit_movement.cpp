@@ -104,7 +104,10 @@ void UnitMovement::ReverseDirection() {
 
 // A half turn about y rather than a negative scale, so probes and hit triggers turn too.
 void UnitMovement::RotateCharacter() {
-    fl::Vec3 want{0, currentDirection == DIRECTION::RIGHT ? 0.0f : 180.0f, 0};
+    // A rider of a mirrored carrier (a cloud drifting left) faces the world's way, not its own.
+    const fl::Entity* carrier = GetEntity()->Parent();
+    const bool flipped = (currentDirection == DIRECTION::LEFT) != (carrier && carrier->Mirrored());
+    fl::Vec3 want{0, flipped ? 180.0f : 0.0f, 0};
     fl::Vec3 now = GetEntity()->LocalEuler();
     if (now.x != want.x || now.y != want.y || now.z != want.z) GetEntity()->SetLocalEuler(want);
     previousDirection = currentDirection;
