@@ -13,7 +13,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_forest_tileset import noise  # noqa: E402
+from make_tilesets import noise  # noqa: E402
 
 PALETTE = {
     "k": "#1a1c2c", "w": "#f4f4f4", "s": "#94b0c2", "m": "#566c86", "M": "#333c57",
