@@ -33,6 +33,8 @@ bool VerticalHitRaycast::Cast() {
     if (!physics) return false;
     fl::RaycastHit hit = physics->Raycast(GetEntity()->Position().xy(), {0, -1}, 1.0f, CollisionLayer);
     if (!hit) return false;
+    // A carrier's children include its riders: the unit on it must not strike itself.
+    if (GetEntity()->IsDescendantOf(hit.collider->GetEntity())) return false;
     IDamagable* target = hit.collider->GetEntity()->GetComponentInChildren<IDamagable>();
     // Tile managers locate the blow by the hitter, so the probe itself is the hitter.
     return target && target->Hit(GetEntity());

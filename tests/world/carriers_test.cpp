@@ -84,6 +84,17 @@ TEST_F(CarrierTest, AHeroStandingOnAMovingPlatformIsCarriedAndLetGoWhenItLeaves)
     EXPECT_NEAR(h.e->Position().x, 10, 0.01f) << "world position kept on release";
 }
 
+TEST_F(CarrierTest, ARidersHeadProbeDoesNotStrikeTheRiderThroughItsCarrier) {
+    fl::Entity* carrier = Carrier(0);
+    Hero h = rig.MakeHero({0, kStandY}, {.headProbe = true});
+    h.headProbe->offset = {0.3f, 0.5f};  // its downward ray reaches the carrier's top
+    auto* self = h.e->AddComponent<Breakable>();
+    self->strength = 100;
+    rig.Frames(10);
+    ASSERT_EQ(h.e->Parent(), carrier);
+    EXPECT_EQ(self->blows, 0);
+}
+
 TEST_F(CarrierTest, AHeroInTheAirOverThePlatformIsNotTaken) {
     fl::Entity* carrier = Carrier(0);
     Hero h = rig.MakeHero({0, 2.5f});
