@@ -1,0 +1,85 @@
+// Shipped replays of the lands' levels, played headless through the same frame loop the
+// game runs: the winning ones reach the finish with all three coins, the dying ones lose the
+// hero to the level's hazards. Each row is one replay file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/assets.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "game/run/coin_item.h"
+#include "game/combat/player_dead.h"
+#include "game/run/player_finish.h"
+#include "game/run/player_spawner.h"
+
+namespace {
+
+struct ReplayCase {
+    const char* level;
+    const char* replay;
+    bool wins;      // else the hero dies and is sent back to the spawn
+    int maxFrames;  // the run stops here if it has not finished
+};
+
+struct Outcome {
+    int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0;
+};
+
+Outcome Play(const ReplayCase& c) {
+    fl::LaunchOptions options;
+    options.headless = true;
+    options.level = c.level;
+    options.replay = fl::Assets::Path(std::string("replays/") + c.replay + ".replay");
+    fl::Random::Seed(options.seed);
+
+    Outcome n;
+    int key = 0;
+    frost::PlayerSpawner::OnPlayerSpawn.Add(&key, [&](fl::Entity*) { ++n.spawns; });
+    frost::CoinItem::OnCollectCoin.Add(&key, [&]() { ++n.coins; });
+    frost::PlayerFinish::OnPlayerFinish.Add(&key, [&]() { ++n.finishes; });
+    frost::PlayerDead::OnPlayerDead.Add(&key, [&]() { ++n.deaths; });
+    {
+        fl::LogCapture log;
+        fl::World world;
+        fl::EngineModules::InstallAll(world, options);
+        world.Scenes().LoadBuildList();
+        EXPECT_TRUE(world.Scenes().LoadSceneNow(c.level));
+        for (; n.frames < c.maxFrames && n.finishes == 0 && (c.wins || n.deaths == 0); ++n.frames)
+            world.Frame(options.fixedDt);
+        n.errors = log.CountOf(fl::LogLevel::ERROR);
+        fl::EngineModules::ShutdownAll();
+    }
+    frost::PlayerSpawner::OnPlayerSpawn.Remove(&key);
+    frost::CoinItem::OnCollectCoin.Remove(&key);
+    frost::PlayerFinish::OnPlayerFinish.Remove(&key);
+    frost::PlayerDead::OnPlayerDead.Remove(&key);
+    return n;
+}
+
+class LandReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(LandReplay, EndsAsScripted) {
+    const ReplayCase& c = GetParam();
+    Outcome n = Play(c);
+    EXPECT_EQ(n.errors, 0);
+    EXPECT_GE(n.spawns, 1);
+    if (c.wins) {
+        EXPECT_EQ(n.finishes, 1) << c.replay << " stopped after " << n.frames << " frames";
+        EXPECT_EQ(n.coins, 3);
+        EXPECT_EQ(n.deaths, 0);
+    } else {
+        EXPECT_EQ(n.deaths, 1) << c.replay << " ran " << n.frames << " frames without a death";
+        EXPECT_EQ(n.finishes, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
+                         ::testing::Values(ReplayCase{"Desert", "Desert", true, 2000},
+                                           ReplayCase{"Desert", "DesertFall", false, 1200}),
+                         [](const auto& info) { return std::string(info.param.replay); });
+
+}  // namespace
