@@ -3,6 +3,7 @@
 // hero to the level's hazards. Each row is one replay file.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/assets.h"
@@ -24,6 +25,9 @@ struct ReplayCase {
     bool wins;      // else the hero dies and is sent back to the spawn
     int maxFrames;  // the run stops here if it has not finished
 };
+
+// Test names and failure messages show the replay, not the bytes of the row.
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.replay; }
 
 struct Outcome {
     int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0;
@@ -78,8 +82,10 @@ TEST_P(LandReplay, EndsAsScripted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
-                         ::testing::Values(ReplayCase{"Desert", "Desert", true, 2000},
+                         ::testing::Values(ReplayCase{"Bog", "Bog", true, 2000},
+                                           ReplayCase{"Bog", "BogFall", false, 1200},
+                                           ReplayCase{"Desert", "Desert", true, 2000},
                                            ReplayCase{"Desert", "DesertFall", false, 1200}),
-                         [](const auto& info) { return std::string(info.param.replay); });
+                         [](const auto& row) { return std::string(row.param.replay); });
 
 }  // namespace
