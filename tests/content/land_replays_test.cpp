@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                          ::testing::Values(ReplayCase{"Bog", "Bog", true, 2000},
                                            ReplayCase{"Bog", "BogFall", false, 1200},
                                            ReplayCase{"Desert", "Desert", true, 2000},
-                                           ReplayCase{"Desert", "DesertFall", false, 1200}),
+                                           ReplayCase{"Desert", "DesertFall", false, 1200},
+                                           ReplayCase{"Dunes", "Dunes", true, 1600}),
                          [](const auto& row) { return std::string(row.param.replay); });
 
 }  // namespace
