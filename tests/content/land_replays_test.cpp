@@ -84,6 +84,7 @@ TEST_P(LandReplay, EndsAsScripted) {
 INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                          ::testing::Values(ReplayCase{"Bog", "Bog", true, 2000},
                                            ReplayCase{"Bog", "BogFall", false, 1200},
+                                           ReplayCase{"Marsh", "Marsh", true, 2200},
                                            ReplayCase{"Desert", "Desert", true, 2000},
                                            ReplayCase{"Desert", "DesertFall", false, 1200},
                                            ReplayCase{"Dunes", "Dunes", true, 1600}),
