@@ -1,7 +1,9 @@
 #include "engine/input/input_replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -63,6 +65,7 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
     std::string line;
     int lineNo = 0;
     bool headerSeen = false;
+    bool timed = false;  // version 2: frame times allowed
     auto fail = [&](const std::string& why) {
         throw LoadError(source + ":" + std::to_string(lineNo) + ": " + why);
     };
@@ -74,8 +77,22 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
         for (std::string s; words >> s;) w.push_back(s);
         if (w.empty() || w[0][0] == '#') continue;
         if (!headerSeen) {
-            if (line != kHeader) fail(std::string("expected the header \"") + kHeader + "\"");
+            if (line != kHeader && line != kHeaderV1)
+                fail(std::string("expected the header \"") + kHeader + "\" (or \"" + kHeaderV1 + "\")");
             headerSeen = true;
+            timed = line == kHeader;
+            continue;
+        }
+        if (w[0] == "dt") {
+            if (!timed) fail(std::string("frame times need the header \"") + kHeader + "\"");
+            ReplayFrameTime t;
+            if (w.size() != 3 || !ParseInt(w[1], t.frame) || !ParseFloat(w[2], t.seconds))
+                fail("expected \"dt FRAME SECONDS\"");
+            if (!(t.seconds > 0 && t.seconds <= 1)) fail("frame time " + w[2] + " is not between 0 and 1 second");
+            if (!replay.frameTimes.empty() && t.frame <= replay.frameTimes.back().frame)
+                fail("frame time of frame " + w[1] + " comes after frame " +
+                     std::to_string(replay.frameTimes.back().frame));
+            replay.frameTimes.push_back(t);
             continue;
         }
         if (w[0] == "end") {
@@ -108,14 +125,41 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
     return replay;
 }
 
+std::optional<float> InputReplay::FrameTime(int frame) const {
+    auto after = std::upper_bound(frameTimes.begin(), frameTimes.end(), frame,
+                                  [](int f, const ReplayFrameTime& t) { return f < t.frame; });
+    if (after == frameTimes.begin()) return std::nullopt;
+    return std::prev(after)->seconds;
+}
+
+void InputReplay::AddFrameTime(int frame, float seconds) {
+    if (!frameTimes.empty() && (frameTimes.back().seconds == seconds || frameTimes.back().frame >= frame)) return;
+    frameTimes.push_back({frame, seconds});
+}
+
+int InputReplay::Length() const {
+    if (endFrame >= 0) return endFrame;
+    int last = entries.empty() ? -1 : entries.back().frame;
+    if (!frameTimes.empty()) last = std::max(last, frameTimes.back().frame);
+    return last + 1;
+}
+
 std::string InputReplay::Format() const {
     std::string out = kHeader;
-    out += "\n# frame <Layout>/control value [y]\n";
+    out += "\n# frame <Layout>/control value [y]; dt frame seconds\n";
+    // Frame times and control changes of one frame: the time first, as the frame starts with it.
+    size_t t = 0;
+    auto timesUpTo = [&](int frame) {
+        for (; t < frameTimes.size() && frameTimes[t].frame <= frame; ++t)
+            out += "dt " + std::to_string(frameTimes[t].frame) + " " + Number(frameTimes[t].seconds) + "\n";
+    };
     for (const auto& e : entries) {
+        timesUpTo(e.frame);
         out += std::to_string(e.frame) + " <" + e.layout + ">/" + e.control + " " + Number(e.value.x);
         if (InputControls::IsVector(e.layout, e.control)) out += " " + Number(e.value.y);
         out += "\n";
     }
+    timesUpTo(std::numeric_limits<int>::max());
     if (endFrame >= 0) out += "end " + std::to_string(endFrame) + "\n";
     return out;
 }

@@ -51,6 +51,7 @@ struct State {
     bool replaying = false;
     InputReplay replay;
     size_t replayNext = 0;
+    int replayBase = 0;  // update that is frame 0 of the replay
     std::map<std::string, int> replayDevices;  // layout → device
 
     bool mouseIsTouch = false;
@@ -473,8 +474,8 @@ bool InputSystem::StartReplay(const std::string& path) {
     s.replaying = true;
     s.replayNext = 0;
     // Frame numbers of the file count from the next update.
-    int base = s.frame + 1;
-    for (auto& e : s.replay.entries) e.frame += base;
+    s.replayBase = s.frame + 1;
+    for (auto& e : s.replay.entries) e.frame += s.replayBase;
     return true;
 }
 
@@ -490,6 +491,27 @@ bool InputSystem::Replaying() { return S().replaying; }
 bool InputSystem::ReplayFinished() {
     State& s = S();
     return s.replaying && s.replayNext >= s.replay.entries.size();
+}
+
+std::optional<float> InputSystem::ReplayFrameTime() {
+    State& s = S();
+    if (!s.replaying) return std::nullopt;
+    return s.replay.FrameTime(s.frame + 1 - s.replayBase);
+}
+
+void InputSystem::RecordFrameTime(float seconds) {
+    State& s = S();
+    if (s.recording) s.record.AddFrameTime(std::max(s.frame + 1 - s.recordBase, 0), seconds);
+}
+
+int InputSystem::ReplayLength() {
+    State& s = S();
+    return s.replaying ? s.replay.Length() : -1;
+}
+
+int InputSystem::ReplayFramesPlayed() {
+    State& s = S();
+    return s.replaying ? s.frame + 1 - s.replayBase : 0;
 }
 
 int InputSystem::LoadControllerMappings(const std::string& path) {
@@ -550,6 +572,7 @@ void InputSystem::Reset() {
     s.replaying = false;
     s.replay = InputReplay();
     s.replayNext = 0;
+    s.replayBase = 0;
     s.replayDevices.clear();
     s.mouseIsTouch = false;
     s.mouseOnControl = false;
@@ -582,6 +605,7 @@ ModuleRegistration inputModule(
     },
     [] {
         if (InputSystem::Recording()) InputSystem::StopRecording();
+        if (InputSystem::Replaying()) InputSystem::StopReplay();  // the run is over; a next one starts afresh
         InputSystem::ShutdownDevices();
     });
 

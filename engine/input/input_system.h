@@ -71,6 +71,13 @@ public:
     static void StopReplay();
     static bool Replaying();
     static bool ReplayFinished();  // every recorded change has been played
+    // Frame times: a run's loop asks the replay for the time of the coming frame (none when
+    // the file records none) and gives the recording the time it uses.
+    static std::optional<float> ReplayFrameTime();
+    static void RecordFrameTime(float seconds);
+    // Frames the replay lasts from its start (its `end` line), and frames played so far.
+    static int ReplayLength();
+    static int ReplayFramesPlayed();
 
     // SDL set-up: game-controller subsystem, mappings from a controller database file,
     // controllers already connected, and the event subscription.

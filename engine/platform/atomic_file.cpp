@@ -175,9 +175,20 @@ bool AtomicFile::Write(const std::string& path, const std::string& bytes, std::s
 }
 
 std::string AtomicFile::SetAside(const std::string& path, const std::string& suffix) {
-    std::string target = path + suffix;
-    if (::rename(path.c_str(), target.c_str()) != 0) return "";
-    return target;
+    // A file set aside earlier is never replaced: later ones are numbered (.corrupt.2, ...).
+    // link() refuses an existing name, so two runs cannot pick the same one.
+    for (int n = 1; n < 1000; ++n) {
+        std::string target = path + suffix + (n == 1 ? "" : "." + std::to_string(n));
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            if (::unlink(path.c_str()) != 0) {
+                ::unlink(target.c_str());
+                return "";
+            }
+            return target;
+        }
+        if (errno != EEXIST) return "";
+    }
+    return "";
 }
 
 bool AtomicFile::Read(const std::string& path, std::string& bytes) {

@@ -15,6 +15,7 @@ public:
     static bool Write(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
     // Renames a file that could not be read as data so the next save cannot overwrite it.
+    // An earlier file set aside keeps its name; this one is numbered (path.corrupt.2, ...).
     // Returns the new path, or "" when the rename failed.
     static std::string SetAside(const std::string& path, const std::string& suffix = ".corrupt");
 

@@ -1,9 +1,12 @@
 #include "game/progress/level_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/log.h"
 
 namespace frost {
 
@@ -104,11 +107,16 @@ struct Reader {
             }
             out = std::move(fresh);
         } else if constexpr (IsFixedArray<T>::value) {
-            // A fixed array: the file must give every entry.
-            if (!j.is_array() || j.size() != std::tuple_size_v<T>)
-                Fail(path, "expected a list of " + std::to_string(std::tuple_size_v<T>));
-            T fresh{};
-            for (size_t i = 0; i < j.size(); ++i) Read(j[i], fresh[i], Index(path, i));
+            // A fixed array of another length (an older or newer file) is cut, or padded
+            // with the values it had, rather than costing the whole file.
+            constexpr size_t n = std::tuple_size_v<T>;
+            if (!j.is_array()) Fail(path, "expected a list of " + std::to_string(n));
+            if (j.size() != n)
+                fl::Log::Warning(source + ": field " + path + ": " + std::to_string(j.size()) + " entries instead of " +
+                                 std::to_string(n) + (j.size() < n ? "; the missing ones keep their values"
+                                                                   : "; the extra ones are ignored"));
+            T fresh = out;
+            for (size_t i = 0; i < std::min(j.size(), n); ++i) Read(j[i], fresh[i], Index(path, i));
             out = fresh;
         } else if constexpr (IsList<T>::value) {
             if (!j.is_array()) Fail(path, "expected a list");

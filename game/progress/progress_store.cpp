@@ -47,7 +47,11 @@ bool ProgressStore::SaveProgress() { return Write(*levels, "SaveProgress"); }
 
 bool ProgressStore::LoadProgress() {
     std::error_code ec;
-    if (!std::filesystem::exists(filePath, ec) && !ec) return ClearProgress();
+    if (!std::filesystem::exists(filePath, ec) && !ec) {
+        // The file is missing because we set it aside: the live progress is the player's.
+        if (fileSetAside) return true;
+        return ClearProgress();
+    }
     return ReadInto(*levels, "LoadProgress");
 }
 
@@ -69,6 +73,7 @@ bool ProgressStore::Write(const LevelsPC& from, const char* operation) {
         fl::Log::Error(std::string("PROGRESS ") + operation + " Error: " + error);
         return false;
     }
+    fileSetAside = false;
     return true;
 }
 
@@ -90,6 +95,7 @@ bool ProgressStore::ReadInto(LevelsPC& into, const char* operation) {
         // Keep the player's file out of reach of the next save.
         std::string kept = fl::AtomicFile::SetAside(filePath);
         line += kept.empty() ? "; it could not be moved aside" : "; kept as " + kept;
+        fileSetAside = fileSetAside || !kept.empty();
     }
     fl::Log::Warning(line);
     return false;

@@ -32,7 +32,8 @@ public:
     // could not be read, so a player's progress behind a permission fault is kept.
     bool SaveProgress();
     // Overwrites `levels` from the file; with no file, ClearProgress. A file that cannot be
-    // decoded or parsed is renamed with ".corrupt" and `levels` keeps its values.
+    // decoded or parsed is renamed with ".corrupt" and `levels` keeps its values, also at
+    // the loads after it, until a save writes the file again.
     bool LoadProgress();
     // Writes the starting state and reads it back into `levels`.
     bool ClearProgress();
@@ -50,6 +51,7 @@ private:
     LevelsPC levelsBak;
     std::string filePath;
     bool fileUnreadable = false;  // there but not readable (permissions): never written over
+    bool fileSetAside = false;  // this store moved a damaged file away; no file is not a first start
 };
 
 }  // namespace frost

@@ -169,6 +169,40 @@ TEST_F(ReplayTest, LaunchOptionsRecordAndReplayTheFrameLoop) {
     std::remove(path.c_str());
 }
 
+TEST_F(ReplayTest, FrameTimesAreRecordedAsChangesAndGivenBackFrameByFrame) {
+    const std::vector<float> times = {0.016f, 0.016f, 0.021f, 0.0125f, 0.0125f, 0.016f};
+    std::string path = TempPath("input_frame_times.replay");
+    ASSERT_TRUE(InputSystem::StartRecording(path));
+    for (float dt : times) {
+        InputSystem::RecordFrameTime(dt);
+        InputSystem::Update();
+    }
+    ASSERT_TRUE(InputSystem::StopRecording());
+    fl::InputReplay file = fl::InputReplay::Load(path);
+    EXPECT_EQ(file.frameTimes.size(), 4u) << "only the changes are written";
+    EXPECT_EQ(file.Length(), 6);
+
+    InputSystem::Reset();
+    InputSystem::Update();  // the replay counts its frames from the next update
+    ASSERT_TRUE(InputSystem::StartReplay(path));
+    std::vector<float> played;
+    for (size_t f = 0; f < times.size() + 2; ++f) {
+        played.push_back(InputSystem::ReplayFrameTime().value_or(-1));
+        InputSystem::Update();
+    }
+    std::vector<float> expected = times;
+    expected.push_back(times.back());  // past its end a replay keeps its last frame time
+    expected.push_back(times.back());
+    EXPECT_EQ(played, expected);
+    EXPECT_EQ(InputSystem::ReplayFramesPlayed(), 8);
+    std::remove(path.c_str());
+
+    // Files of the first version record no times: the run's loop uses its fixed time.
+    auto v1 = fl::InputReplay::Parse("frostleaf-replay 1\n3 <Keyboard>/d 1\n", "v1.replay");
+    EXPECT_FALSE(v1.FrameTime(0).has_value());
+    EXPECT_EQ(v1.Length(), 4);
+}
+
 TEST(ReplayFile, BadLinesNameTheFileAndLine) {
     struct Case {
         const char* text;
@@ -191,6 +225,10 @@ TEST(ReplayFile, BadLinesNameTheFileAndLine) {
         {"frostleaf-replay 1\n0 <Gamepad>/leftStick 0.5 7\n", "bad.replay:2: value of \"<Gamepad>/leftStick\" is out of its range (-1 to 1)"},
         {"frostleaf-replay 1\n0 <Keyboard>/space -2\n", "bad.replay:2: value of \"<Keyboard>/space\" is out of its range (0 to 1)"},
         {"frostleaf-replay 1\nend\n", "bad.replay:2: expected \"end FRAMES\""},
+        {"frostleaf-replay 1\ndt 0 0.02\n", "bad.replay:2: frame times need the header \"frostleaf-replay 2\""},
+        {"frostleaf-replay 2\ndt 0\n", "bad.replay:2: expected \"dt FRAME SECONDS\""},
+        {"frostleaf-replay 2\ndt 0 0\n", "bad.replay:2: frame time 0 is not between 0 and 1 second"},
+        {"frostleaf-replay 2\ndt 4 0.02\ndt 4 0.03\n", "bad.replay:3: frame time of frame 4 comes after frame 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

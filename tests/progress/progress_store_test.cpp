@@ -150,6 +150,53 @@ TEST_F(ProgressFileTest, DamagedFilesAreRefusedAndKeptAside) {
     }
 }
 
+TEST_F(ProgressFileTest, LiveProgressOutlivesASetAsideFileAndLaterOnesAreNumbered) {
+    auto live = std::make_shared<LevelsPC>(start);
+    Play(*live);
+    LevelsPC played = *live;
+    ProgressStore store(live, start, path);
+    WriteBytes("first damaged file");
+    fl::LogCapture log;
+    EXPECT_FALSE(store.LoadProgress());
+
+    // The level selection loads again each time it is shown: no file now, but no first start.
+    EXPECT_TRUE(store.LoadProgress());
+    EXPECT_EQ(*live, played);
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_TRUE(store.SaveProgress());
+    EXPECT_EQ(FileText(), ToJsonText(played));
+
+    WriteBytes("second damaged file");
+    EXPECT_FALSE(store.LoadProgress());
+    EXPECT_EQ(ReadBytes(path + ".corrupt"), "first damaged file");
+    EXPECT_EQ(ReadBytes(path + ".corrupt.2"), "second damaged file");
+    EXPECT_TRUE(log.ContainsSubstring("kept as " + path + ".corrupt.2"));
+    EXPECT_EQ(*live, played);
+}
+
+TEST_F(ProgressFileTest, GameModesOfAnotherLengthArePaddedOrCutWithAWarning) {
+    struct Case {
+        const char* json;
+        std::array<bool, 3> expected;
+    } cases[] = {
+        {R"({"openedLevels": 2, "gameModesOpened": [false, true]})", {false, true, false}},
+        {R"({"openedLevels": 2, "gameModesOpened": [true, true, true, true]})", {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        WriteBytes(frost::StringStream::Encode(c.json));
+        auto live = std::make_shared<LevelsPC>(start);
+        ProgressStore store(live, start, path);
+        fl::LogCapture log;
+        EXPECT_TRUE(store.LoadProgress());
+        EXPECT_EQ(live->GameModesOpened(), c.expected);
+        EXPECT_EQ(live->OpenedLevels(), 2) << "the rest of the file is read";
+        EXPECT_TRUE(fs::exists(path)) << "not set aside";
+        EXPECT_EQ(log.CountOf(fl::LogLevel::WARNING), 1);
+        EXPECT_TRUE(log.ContainsSubstring("gameModesOpened"));
+    }
+}
+
 TEST_F(ProgressFileTest, AFileThatCannotBeOpenedIsLeftInPlace) {
     fs::create_directory(path);  // a folder where the file should be
     auto live = std::make_shared<LevelsPC>(start);

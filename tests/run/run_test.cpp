@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/application.h"
+#include "engine/render/follow_camera.h"
 #include "engine/render/light_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/dressing/color_fader.h"
@@ -134,9 +135,7 @@ TEST_F(Run, SwitchRequestsHonourTheWaitAndTheState) {
     EXPECT_EQ(events.spawned, 1) << "a switch is not a spawn";
 }
 
-TEST_F(Run, SingleTemplateSwitchReplacesTheHeroAndWritesTheChoiceToTheMenu) {
-    auto* menu = world.CreateEntity("Levels")->AddComponent<LevelsMenuMobile>();
-    menu->GetEntity()->SetActive(false);  // found although inactive
+TEST_F(Run, SingleTemplateSwitchReplacesTheHeroByAFreshOne) {
     auto* s = Spawner(1);
     world.Frame(0.02f);
     s->SpawnPlayer();
@@ -145,9 +144,44 @@ TEST_F(Run, SingleTemplateSwitchReplacesTheHeroAndWritesTheChoiceToTheMenu) {
     s->OnChangeCharacter(1);
     EXPECT_NE(s->Hero(), old);
     EXPECT_EQ(s->Hero()->Name(), "Hero0");
-    EXPECT_EQ(menu->CurrentHero(), 0);
+    EXPECT_EQ(s->CurrentHeroNum(), 0);
     world.Frame(0.02f);
     EXPECT_EQ(world.FindAllWithTag("Player").size(), 1u) << "the old hero is gone";
+}
+
+TEST_F(Run, SwitchWritesTheChoiceToTheMenuAndMovesTheCameraInSlowMotion) {
+    auto* menu = world.CreateEntity("Levels")->AddComponent<LevelsMenuMobile>();
+    menu->GetEntity()->SetActive(false);  // found although inactive
+    Entity* camera = world.CreateEntity("Main Camera");
+    camera->SetTag("MainCamera");
+    auto* vcam = world.CreateEntity("Virtual Camera", camera)->AddComponent<FollowCamera>();
+    auto* s = Spawner(3);
+    world.Frame(0.02f);
+    EXPECT_EQ(vcam->Follow(), s->GetEntity()) << "the camera rests on the spawn point until a hero exists";
+    s->SpawnPlayer();
+    EXPECT_EQ(vcam->Follow(), s->Hero());
+    Settle();
+
+    float scaleDuringSwitch = -1;
+    Entity* followedDuringSwitch = nullptr;
+    int key = 0;
+    PlayerSpawner::OnPlayerChange.Add(&key, [&](Entity*) {
+        scaleDuringSwitch = Time::TimeScale();
+        followedDuringSwitch = vcam->Follow();
+    });
+    Entity* old = s->Hero();
+    s->OnChangeCharacter(1);
+    PlayerSpawner::OnPlayerChange.Remove(&key);
+    EXPECT_FLOAT_EQ(scaleDuringSwitch, 0.01f);
+    EXPECT_EQ(followedDuringSwitch, old) << "the camera turns to the new hero after the announcement";
+    EXPECT_EQ(vcam->Follow(), s->Hero());
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(s->Hero()->Name(), "Hero1");
+    EXPECT_EQ(menu->CurrentHero(), 1);
+
+    world.Frame(0.02f);
+    s->SpawnPlayer();  // a restart spawns the switched-to hero
+    EXPECT_EQ(s->Hero()->Name(), "Hero1");
 }
 
 TEST_F(Run, HeroNumberOutsideTheListIsAnErrorAndSpawnsNothing) {

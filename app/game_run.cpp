@@ -1,0 +1,148 @@
+#include "app/game_run.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "engine/core/app_events.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/render_system.h"
+
+namespace frost {
+
+RunClock RunClock::Steady() {
+    return {[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+            [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }};
+}
+
+namespace {
+
+// A window was asked for and none could be opened (no display, no video driver).
+bool WindowMissing(fl::World& world, const fl::LaunchOptions& options) {
+    if (options.headless) return false;
+    if (fl::RenderSystem::SettingsFor(options).backend != fl::RENDERBACKEND::WINDOW) return false;
+    fl::RenderSystem* render = fl::RenderSystem::Of(&world);
+    if (!render || render->Backend() != fl::RENDERBACKEND::WINDOW) return true;
+    // Without a display SDL may fall back to a driver that shows nothing; only take that
+    // when it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return invisible && !(asked && std::strcmp(asked, driver) == 0);
+}
+
+fl::Json Summary(fl::World& world, int frames) {
+    fl::Json summary = {
+        {"frames", frames},
+        {"gameTime", fl::Time::GameTime()},
+        {"scene", world.Scenes().ActiveSceneName()},
+        {"entities", world.EntityCount()},
+        {"log",
+         {{"info", fl::Log::Count(fl::LogLevel::INFO)},
+          {"warning", fl::Log::Count(fl::LogLevel::WARNING)},
+          {"error", fl::Log::Count(fl::LogLevel::ERROR)}}},
+    };
+    fl::EngineModules::WriteSummary(world, summary);
+    return summary;
+}
+
+}  // namespace
+
+RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings) {
+    RunResult result;
+    result.printSummary = options.headless || options.frames >= 1;
+    if (options.headless) {
+        // The summary line owns stdout; the log keeps to warnings and errors on stderr.
+        fl::Log::SetMinimumEchoLevel(fl::LogLevel::WARNING);
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "frostleaf: SDL could not start: %s\n", SDL_GetError());
+        result.exitCode = 1;
+        return result;
+    }
+    fl::Random::Seed(options.seed);
+    {
+        fl::World world;
+        fl::ProjectSettings::Get();
+        fl::EngineModules::InstallAll(world, options);
+        fl::SceneManager& scenes = world.Scenes();
+        if (WindowMissing(world, options)) {
+            std::string why = SDL_GetError();
+            if (why.empty()) why = "no display found";
+            std::fprintf(stderr, "frostleaf: cannot open a window: %s (run it on a desktop, or use --headless)\n",
+                         why.c_str());
+            result.exitCode = 1;
+            result.printSummary = false;
+        }
+        if (result.exitCode == 0 && !options.replay.empty() && !fl::InputSystem::Replaying()) {
+            std::fprintf(stderr, "frostleaf: the replay %s cannot be played (see the error above)\n",
+                         options.replay.c_str());
+            result.exitCode = 2;
+            result.printSummary = false;
+        }
+        if (result.exitCode == 0) {
+            scenes.LoadBuildList();
+            std::string first = !options.level.empty() ? options.level
+                                : scenes.SceneCount() > 0 ? scenes.BuildList()[0]
+                                                          : "";
+            if (first.empty() || !scenes.LoadSceneNow(first)) {
+                fl::Log::Error("Could not load the first scene \"" + first + "\"");
+                result.exitCode = 1;
+            }
+        }
+
+        // Frame times: a replay gives its own (files without any were made with the fixed
+        // time), headless runs and --fixed-dt use the fixed time, a window the real clock.
+        // Fixed and replayed frames in a window are paced to real time.
+        const RunClock& clock = settings.clock;
+        const bool fixedFrames = options.headless || settings.fixedFrameTime;
+        const double start = clock.now();
+        double last = start;
+        double simulated = 0;  // seconds of frames run, for pacing
+        int frames = 0;
+        while (result.exitCode == 0 && !fl::AppEvents::QuitRequested()) {
+            fl::AppEvents::Pump();
+            const bool replaying = fl::InputSystem::Replaying();
+            double now = clock.now();
+            float dt = options.fixedDt;
+            if (replaying) dt = fl::InputSystem::ReplayFrameTime().value_or(options.fixedDt);
+            else if (!fixedFrames) dt = static_cast<float>(now - last);
+            last = now;
+            fl::InputSystem::RecordFrameTime(dt);
+            world.Frame(dt);
+            ++frames;
+            if (options.frames >= 1 && frames >= options.frames) break;
+            if (options.headless && options.frames < 1 && replaying &&
+                fl::InputSystem::ReplayFramesPlayed() >= fl::InputSystem::ReplayLength())
+                break;
+            if (options.headless) continue;
+            simulated += dt;
+            double ahead = simulated - (clock.now() - start);
+            if ((replaying || fixedFrames) && ahead > 0) {
+                clock.sleep(ahead);
+            } else {
+                if (ahead < -0.25) simulated = clock.now() - start;  // fell behind (a stall): do not race
+                if (clock.now() - now < 0.004) clock.sleep(0.001);  // vsync off or unavailable: do not spin a core
+            }
+        }
+        result.summary = Summary(world, frames);
+        fl::EngineModules::ShutdownAll();
+    }
+    SDL_Quit();
+    return result;
+}
+
+}  // namespace frost
