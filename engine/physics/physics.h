@@ -7,4 +7,5 @@
 #include "engine/physics/collision_matrix.h"
 #include "engine/physics/physics_material.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/polygon_collider.h"
 #include "engine/physics/shape_collider.h"
