@@ -1,0 +1,97 @@
+// Falling ground blocks: the spawner's timing, landing and settling into the shaped
+// tilemap, and a frozen block that neither takes blows nor settles.
+#include "engine/core/template.h"
+#include "engine/core/time.h"
+#include "game/world/block_spawner.h"
+#include "game/world/ground_block.h"
+#include "tests/world/terrain_world.h"
+
+using namespace terrain_test;
+
+namespace {
+
+std::shared_ptr<fl::Template> BlockTemplate() {
+    return fl::Template::FromJson("TestBlock", fl::Json::parse(R"({
+        "name": "Block", "layer": "Block",
+        "components": [
+            {"type": "Body", "bodyType": "dynamic", "freezeRotation": true, "gravityScale": 1},
+            {"type": "BoxCollider", "size": [0.96, 0.96], "edgeRadius": 0.02},
+            {"type": "GroundBlock", "groundLayer": ["Ground"]}
+        ]})"));
+}
+
+// Real gravity: blocks fall.
+struct FallingWorld {
+    fl::World world;
+    fl::PhysicsWorld* physics = world.AddSystem<fl::PhysicsWorld>(world, fl::PhysicsSettings{});
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(0.02f);
+    }
+};
+
+}  // namespace
+
+TEST(BlockSpawner, TheNextBlockComesNoSoonerThanThreeSecondsAndOneSecondAfterAsking) {
+    struct Case {
+        float smashAt;
+        float nextSpawnAt;
+    } cases[] = {{0.5f, 3.0f}, {5.0f, 6.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.smashAt);
+        FallingWorld w;
+        fl::Entity* e = w.world.CreateEntity("Spawner");
+        e->SetPosition({0, 10, 0});
+        auto* spawner = e->AddComponent<frost::BlockSpawner>();
+        spawner->blockItem = BlockTemplate();
+        w.Frames(1);
+        float start = fl::Time::GameTime();
+        fl::EntityRef first = spawner->CurrentBlock();
+        ASSERT_TRUE(first);
+        while (fl::Time::GameTime() - start < c.smashAt - 1e-4f) w.Frames(1);
+        first->GetComponent<frost::GroundBlock>()->Hit(nullptr);
+        fl::Entity* next = nullptr;
+        for (int i = 0; i < 500 && !next; ++i) {
+            w.Frames(1);
+            if (spawner->CurrentBlock() && spawner->CurrentBlock() != first.Get()) next = spawner->CurrentBlock();
+        }
+        ASSERT_NE(next, nullptr);
+        EXPECT_NEAR(fl::Time::GameTime() - start, c.nextSpawnAt, 0.05f);
+    }
+}
+
+TEST(GroundBlock, ABlockThatSinksAUnitBelowItsLandingSettlesIntoATile) {
+    FallingWorld w;
+    ShapedGround ground(w.world);
+    ground.Paint(4, 3, "h3l h3m h3r");
+    ground.ground->SetActive(true);
+    fl::Entity* block = w.world.Instantiate(*BlockTemplate(), {5.5f, 5.5f, 0});
+    fl::EntityRef ref = block;
+    auto* gb = block->GetComponent<frost::GroundBlock>();
+    w.Frames(60);
+    ASSERT_TRUE(gb->GroundTouched());
+    EXPECT_NEAR(gb->WorldPosY(), 4.5f, 0.12f);  // the ground test reaches 0.1 below the block
+    ground.map->ClearTile({5, 3});  // its support goes
+    for (int i = 0; i < 200 && ref; ++i) w.Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ground.Row(4, 3, 3), "h3l h3s h3r");  // a lone three-layer high tile in row 3
+}
+
+TEST(GroundBlock, AFrozenBlockRefusesBlowsAndNeitherLandsNorSettles) {
+    FallingWorld w;
+    ShapedGround ground(w.world);
+    ground.Paint(4, 3, "h3s");
+    ground.ground->SetActive(true);
+    fl::Entity* block = w.world.Instantiate(*BlockTemplate(), {4.5f, 8.5f, 0});
+    auto* gb = block->GetComponent<frost::GroundBlock>();
+    w.Frames(1);
+    gb->SetIsActive(false);
+    EXPECT_FALSE(gb->Hit(nullptr));
+    w.Frames(80);
+    EXPECT_FALSE(gb->GroundTouched());
+    ground.map->ClearTile({4, 3});
+    w.Frames(60);  // falls far below where it would have landed
+    EXPECT_TRUE(block->ActiveInHierarchy());
+    EXPECT_EQ(ground.Row(4, 3, 1), ".");
+    gb->SetIsActive(true);
+    EXPECT_TRUE(gb->Hit(nullptr));
+}
