@@ -1,5 +1,6 @@
 // Falling ground blocks: the spawner's timing, landing and settling into the shaped
 // tilemap, and a frozen block that neither takes blows nor settles.
+#include "engine/core/assets.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "game/world/block_spawner.h"
@@ -11,6 +12,7 @@ using namespace terrain_test;
 namespace {
 
 std::shared_ptr<fl::Template> BlockTemplate() {
+    fl::ProjectSettings::Get();  // the template names its layers: load the project's layer names
     return fl::Template::FromJson("TestBlock", fl::Json::parse(R"({
         "name": "Block", "layer": "Block",
         "components": [
