@@ -1,0 +1,458 @@
+// The engine's cost figures in one table, each measured side by side in this one run:
+//
+//   build/bench/bench_perf_table            (a few seconds; --quick for a rough pass)
+//
+// Rows: our physics layer against raw Box2D doing the same step and probes; units of the
+// shipped templates on a large tile map; one tile change on a small and a large map; the
+// frame loop's cost per idle component; the forest level played headless; start-up of
+// the executable to its first frame. Times are the best of several rounds (one core, the
+// process is single threaded), so a busy machine moves them less.
+#include <box2d/box2d.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/tilemap/tilemap.h"
+#include "engine/tilemap/tilemap_collider.h"
+
+extern char** environ;
+
+using namespace fl;
+
+namespace {
+
+// Unit templates measured on the large map. Enemy templates join this list as they are
+// added (their names as in content/templates/).
+const std::vector<std::string> kUnitTemplates = {"Hero"};
+
+bool quick = false;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsOf(const std::function<void()>& f) {
+    auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Best time of `rounds` runs of `f`, each `reps` calls, in seconds per call.
+double BestPerCall(int rounds, int reps, const std::function<void()>& f) {
+    double best = 1e30;
+    for (int r = 0; r < rounds; ++r) best = std::min(best, SecondsOf([&] {
+        for (int i = 0; i < reps; ++i) f();
+    }) / reps);
+    return best;
+}
+
+// Two workloads timed in alternating rounds, so both see the same machine state.
+std::pair<double, double> BestPerCallSideBySide(int rounds, int reps, const std::function<void()>& a,
+                                                const std::function<void()>& b) {
+    double ba = 1e30, bb = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        ba = std::min(ba, SecondsOf([&] {
+            for (int i = 0; i < reps; ++i) a();
+        }) / reps);
+        bb = std::min(bb, SecondsOf([&] {
+            for (int i = 0; i < reps; ++i) b();
+        }) / reps);
+    }
+    return {ba, bb};
+}
+
+struct Row {
+    std::string what;
+    std::string figure;
+    std::string target;
+};
+std::vector<Row> rows;
+
+std::string Fmt(const char* f, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+void Add(std::string what, std::string figure, std::string target = "") {
+    rows.push_back({std::move(what), std::move(figure), std::move(target)});
+    std::fprintf(stderr, "  %s: %s\n", rows.back().what.c_str(), rows.back().figure.c_str());
+}
+
+// ---- physics: a step plus one ground ray and one overlap box per body ----------------------
+
+constexpr float kDt = 0.02f;
+
+struct Layout {
+    int side;
+    float spacing;
+    float room;
+};
+Layout LayoutFor(int n) {
+    Layout l;
+    l.side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    l.spacing = 2.0f;
+    l.room = l.side * l.spacing * 0.5f + 2;
+    return l;
+}
+Vec2 StartOf(int i, const Layout& l) {
+    return {(i % l.side) * l.spacing - l.room + 2, (i / l.side) * l.spacing - l.room + 2};
+}
+Vec2 VelocityOf(int i) { return {std::cos(i * 1.7f) * 3, std::sin(i * 1.7f) * 3}; }
+const Vec2 kBoxHalf{0.5f, 0.5f};
+const float kRayLength = 1.0f;
+
+// Raw Box2D: the same scene, a closest-hit ray down from each body and an exact overlap
+// test of a box the body's size.
+struct RawScene {
+    b2World world{{0, 0}};
+    std::vector<b2Body*> bodies;
+    b2PolygonShape probe;
+    explicit RawScene(int n) {
+        Layout l = LayoutFor(n);
+        b2BodyDef wallDef;
+        b2Body* walls = world.CreateBody(&wallDef);
+        b2Vec2 corners[4] = {{-l.room, -l.room}, {l.room, -l.room}, {l.room, l.room}, {-l.room, l.room}};
+        b2ChainShape room;
+        room.CreateLoop(corners, 4);
+        walls->CreateFixture(&room, 0);
+        b2PolygonShape box;
+        box.SetAsBox(kBoxHalf.x, kBoxHalf.y);
+        box.m_radius = 0;
+        probe = box;
+        for (int i = 0; i < n; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            Vec2 p = StartOf(i, l), v = VelocityOf(i);
+            def.position = {p.x, p.y};
+            def.linearVelocity = {v.x, v.y};
+            b2FixtureDef fd;
+            fd.shape = &box;
+            fd.density = 1;
+            fd.friction = 0;
+            fd.restitution = 1;
+            b2Body* b = world.CreateBody(&def);
+            b->CreateFixture(&fd);
+            bodies.push_back(b);
+        }
+    }
+    struct Closest : b2RayCastCallback {
+        b2Fixture* hit = nullptr;
+        float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fraction) override {
+            hit = f;
+            return fraction;
+        }
+    };
+    struct Overlap : b2QueryCallback {
+        const b2PolygonShape* shape;
+        b2Transform xf;
+        int found = 0;
+        bool ReportFixture(b2Fixture* f) override {
+            for (int c = 0; c < f->GetShape()->GetChildCount(); ++c)
+                if (b2TestOverlap(shape, 0, f->GetShape(), c, xf, f->GetBody()->GetTransform())) {
+                    ++found;
+                    break;
+                }
+            return true;
+        }
+    };
+    int Tick() {
+        world.Step(kDt, 8, 3);
+        int seen = 0;
+        for (b2Body* b : bodies) {
+            b2Vec2 p = b->GetPosition();
+            Closest ray;
+            world.RayCast(&ray, p, p - b2Vec2(0, kRayLength));
+            seen += ray.hit != nullptr;
+            Overlap o;
+            o.shape = &probe;
+            o.xf = b2Transform(p, b2Rot(0));
+            b2AABB box;
+            probe.ComputeAABB(&box, o.xf, 0);
+            world.QueryAABB(&o, box);
+            seen += o.found;
+        }
+        return seen;
+    }
+};
+
+struct OurScene {
+    World world;
+    PhysicsWorld* physics;
+    std::vector<Entity*> bodies;
+    explicit OurScene(int n) {
+        Layout l = LayoutFor(n);
+        PhysicsSettings settings;
+        settings.gravity = {0, 0};
+        physics = world.AddSystem<PhysicsWorld>(world, settings);
+        physics->SetRecordCasts(false);
+        auto bouncy = std::make_shared<PhysicsMaterial>();
+        bouncy->friction = 0;
+        bouncy->bounciness = 1;
+        auto* room = world.CreateEntity("Room")->AddComponent<ShapeCollider>();
+        ShapeSet walls;
+        walls.loops.push_back({{-l.room, -l.room}, {l.room, -l.room}, {l.room, l.room}, {-l.room, l.room}});
+        room->SetShapes(walls);
+        for (int i = 0; i < n; ++i) {
+            Entity* e = world.CreateEntity("Box");
+            Vec2 p = StartOf(i, l);
+            e->SetPosition({p.x, p.y, 0});
+            auto* body = e->AddComponent<Body>();
+            body->SetMass(0);
+            body->SetMaterial(bouncy);
+            body->SetVelocity(VelocityOf(i));
+            e->AddComponent<BoxCollider>();
+            bodies.push_back(e);
+        }
+        physics->Sync();
+    }
+    int Tick() {
+        world.PhysicsSteps(1);
+        int seen = 0;
+        for (Entity* e : bodies) {
+            Vec2 p = e->Position().xy();
+            seen += bool(physics->Raycast(p, {0, -1}, kRayLength));
+            seen += static_cast<int>(physics->OverlapBox(p, kBoxHalf * 2.0f).size());
+        }
+        return seen;
+    }
+};
+
+void PhysicsRows() {
+    for (int n : {100, 1000, 10000}) {
+        RawScene raw(n);
+        OurScene ours(n);
+        for (int i = 0; i < 10; ++i) {
+            raw.Tick();
+            ours.Tick();
+        }
+        int reps = std::max(3, (quick ? 20000 : 100000) / n);
+        volatile int sink = 0;
+        auto [tRaw, tOurs] = BestPerCallSideBySide(
+            quick ? 2 : 5, reps, [&] { sink = sink + raw.Tick(); }, [&] { sink = sink + ours.Tick(); });
+        Add("physics step + ray + box per body, " + std::to_string(n) + " bodies: ours / Box2D",
+            Fmt("%.2f", tOurs / tRaw) + Fmt(" (%.0f", tOurs * 1e6) + Fmt(" / %.0f us)", tRaw * 1e6), "<= 1.3");
+    }
+}
+
+// ---- units on a large map -------------------------------------------------------------------
+
+// A flat ground 2,000 cells wide and 10 deep (20,000 tiles) under units standing 2 apart.
+Entity* BuildGround(World& world, int width, int height) {
+    Entity* g = world.CreateEntity("Ground");
+    g->SetLayer(Layers::NameToLayer("Ground"));
+    g->SetTag("grass");
+    auto* map = g->AddComponent<Tilemap>();
+    auto tile = std::make_shared<Tile>();
+    tile->name = "bench/ground";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) map->SetTile({x, y - height, 0}, tile);
+    g->AddComponent<TilemapCollider>();
+    return g;
+}
+
+double MsPerFrameOf(const std::string& templateName, int units) {
+    LaunchOptions options;
+    options.headless = true;
+    Random::Seed(1);
+    double ms = 0;
+    {
+        World world;
+        EngineModules::InstallAll(world, options);
+        BuildGround(world, 2000, 10);
+        for (int i = 0; i < units; ++i)
+            if (!world.Instantiate(templateName, {2.0f * i + 1.5f, 0.02f, 0})) return -1;
+        const float dt = 1.0f / 60.0f;
+        for (int i = 0; i < 30; ++i) world.Frame(dt);  // landed and settled
+        int frames = quick ? 20 : 60;
+        ms = BestPerCall(quick ? 2 : 3, frames, [&] { world.Frame(dt); }) * 1e3;
+        EngineModules::ShutdownAll();
+    }
+    return ms;
+}
+
+void UnitRows() {
+    for (const std::string& t : kUnitTemplates)
+        for (int n : {10, 1000}) {
+            double ms = MsPerFrameOf(t, n);
+            Add(std::to_string(n) + " " + t + " units on 20,000 tiles: ms per frame",
+                ms < 0 ? "template missing" : Fmt("%.2f", ms), n == 1000 ? "<= 4" : "");
+        }
+}
+
+// ---- tile changes ---------------------------------------------------------------------------
+
+// Both maps are 10 cells deep, so the changed chunk holds the same cells in each.
+struct TileScene {
+    World world;
+    PhysicsWorld* physics;
+    Tilemap* map;
+    TilePtr tile = std::make_shared<Tile>();
+    bool filled = true;
+    explicit TileScene(int width) {
+        physics = world.AddSystem<PhysicsWorld>(world, PhysicsSettings{});
+        Entity* e = world.CreateEntity("Ground");
+        map = e->AddComponent<Tilemap>();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < width; ++x) map->SetTile({x, y, 0}, tile);
+        e->AddComponent<TilemapCollider>();
+        physics->Sync();
+    }
+    // `count` cells of one chunk change, then the physics is brought up to date (what the
+    // next step or query does first).
+    void Change(int count) {
+        for (int i = 0; i < count; ++i) map->SetTile({4 + i, 5, 0}, filled ? nullptr : tile);
+        filled = !filled;
+        physics->Sync();
+    }
+};
+
+void TileRows() {
+    TileScene small(20), large(2000);
+    int reps = quick ? 400 : 2000;
+    auto [tSmall, tLarge] = BestPerCallSideBySide(quick ? 2 : 5, reps, [&] { small.Change(1); }, [&] { large.Change(1); });
+    auto [tTen, tOne] = BestPerCallSideBySide(quick ? 2 : 5, reps, [&] { large.Change(10); }, [&] { large.Change(1); });
+    Add("one tile change, 20,000 / 200 tiles", Fmt("%.2f", tLarge / tSmall), "<= 1.2");
+    Add("one tile change on 20,000 tiles: us", Fmt("%.1f", tLarge * 1e6), "<= 30");
+    Add("ten changes in one chunk in one frame / one change", Fmt("%.2f", tTen / tOne), "<= 2");
+}
+
+// ---- idle components ------------------------------------------------------------------------
+
+class Idle : public Component {
+protected:
+    void OnUpdate() override {}
+    void OnPhysicsStep() override {}
+};
+
+void IdleRows() {
+    std::vector<std::pair<int, double>> ns;
+    for (int n : {10, 1000, 100000}) {
+        World world;
+        for (int i = 0; i < n; ++i) world.CreateEntity("E")->AddComponent<Idle>();
+        world.Frame(0.02f);
+        int reps = std::max(5, (quick ? 200000 : 2000000) / n);
+        double t = BestPerCall(quick ? 2 : 5, reps, [&] { world.Frame(0.02f); });
+        ns.push_back({n, t * 1e9 / n});
+    }
+    double lo = 1e30, hi = 0;
+    for (auto [n, v] : ns) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        Add("idle component per frame, " + std::to_string(n) + " entities: ns", Fmt("%.1f", v));
+    }
+    Add("idle component: largest / smallest", Fmt("%.2f", hi / lo), "<= 1.5");
+}
+
+// ---- the forest, headless -------------------------------------------------------------------
+
+void ForestRow() {
+    LaunchOptions options;
+    options.headless = true;
+    options.level = "Forest";
+    options.replay = Assets::Path("replays/Forest.replay");
+    Random::Seed(options.seed);
+    int frames = 0;
+    double seconds = 0;
+    {
+        World world;
+        EngineModules::InstallAll(world, options);
+        world.Scenes().LoadBuildList();
+        if (world.Scenes().LoadSceneNow("Forest")) {
+            seconds = SecondsOf([&] {
+                for (; frames < 1930; ++frames) world.Frame(options.fixedDt);
+            });
+        }
+        EngineModules::ShutdownAll();
+    }
+    Add("headless forest (shipped replay): simulated frames per second",
+        seconds > 0 ? Fmt("%.0f", frames / seconds) : "level missing");
+}
+
+// ---- start-up -------------------------------------------------------------------------------
+
+// Wall time of the executable with `--frames 1`: loading, the first frame and the exit.
+double StartupMs(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+    for (auto& e : env) envStrings.push_back(e);
+    std::vector<char*> envp, argv;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> a = args;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    double best = 1e30;
+    for (int r = 0; r < (quick ? 2 : 5); ++r) {
+        pid_t pid;
+        auto t0 = Clock::now();
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+        best = std::min(best, ms);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    return best;
+}
+
+void StartupRows() {
+    std::string exe = FROSTLEAF_BINARY;
+    std::string data = (std::filesystem::temp_directory_path() / "frostleaf-bench-data").string();
+    double headless = StartupMs({exe, "--headless", "--frames", "1", "--data-dir", data}, {});
+    bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    std::vector<std::string> env;
+    if (!display) env = {"SDL_VIDEODRIVER=dummy"};
+    if (!std::getenv("SDL_AUDIODRIVER")) env.push_back("SDL_AUDIODRIVER=dummy");
+    double windowed = StartupMs({exe, "--frames", "1", "--data-dir", data}, env);
+    Add("start-up to first frame, headless: ms", headless < 0 ? "failed" : Fmt("%.0f", headless), "<= 100");
+    Add(std::string("start-up to first frame, windowed") + (display ? "" : " (dummy video)") + ": ms",
+        windowed < 0 ? "failed" : Fmt("%.0f", windowed), "<= 300");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    Log::SetEcho(false);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::fprintf(stderr, "measuring...\n");
+    PhysicsRows();
+    UnitRows();
+    TileRows();
+    IdleRows();
+    ForestRow();
+    StartupRows();
+
+    size_t w = 0;
+    for (auto& r : rows) w = std::max(w, r.what.size());
+    std::printf("%-*s  %-22s  %s\n", int(w), "measure", "figure", "target");
+    std::printf("%s\n", std::string(w + 34, '-').c_str());
+    for (auto& r : rows) std::printf("%-*s  %-22s  %s\n", int(w), r.what.c_str(), r.figure.c_str(), r.target.c_str());
+    return 0;
+}
