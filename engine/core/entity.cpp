@@ -80,6 +80,7 @@ void Entity::SetParent(Entity* newParent, bool keepWorldPosition) {
     }
     parent = newParent;
     if (parent) parent->children.push_back(this);
+    MarkWorldDirty();
     if (keepWorldPosition) {
         localPosition = {0, 0, 0};
         // Solve the local transform that keeps the world pose.
@@ -162,9 +163,17 @@ Affine2 Entity::LocalMatrix() const {
 }
 
 Affine2 Entity::WorldMatrix() const {
-    Affine2 m = LocalMatrix();
-    for (const Entity* e = parent; e; e = e->parent) m = e->LocalMatrix() * m;
-    return m;
+    if (worldDirty) {
+        worldMatrix = parent ? parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+        worldDirty = false;
+    }
+    return worldMatrix;
+}
+
+void Entity::MarkWorldDirty() {
+    if (worldDirty) return;  // its descendants are dirty already
+    worldDirty = true;
+    for (Entity* ch : children) ch->MarkWorldDirty();
 }
 
 Vec3 Entity::Position() const {
@@ -228,9 +237,11 @@ void Entity::SetPoseFromPhysics(Vec2 worldPosition, float worldRotationZ) {
         localPosition.x = worldPosition.x;
         localPosition.y = worldPosition.y;
     }
+    MarkWorldDirty();
     float parentAngle = parent ? parent->RotationZ() : 0.0f;
     float local = IsHalfTurn(localEuler.y) ? worldRotationZ + parentAngle : worldRotationZ - parentAngle;
     localEuler.z = WrapDegrees(local);
+    MarkWorldDirty();
     // Children with bodies of their own are driven by physics too; others follow.
 }
 
@@ -247,6 +258,7 @@ void Entity::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->entity = this;
     components.push_back(std::move(c));
+    ForgetLookups();
     if (world) world->OnComponentAdded(raw);
 }
 
@@ -259,15 +271,21 @@ void Entity::DestroyComponent(Component* c) {
         }
         world->Routines().StopAll(c);
         c->destroyed = true;
+        ForgetLookups();
         c->OnDestroy();
         world->componentsDirty = true;
     }
 }
 
 void Entity::NotifyTransformChanged() {
+    MarkWorldDirty();  // before any listener reads a matrix
+    NotifyTransformListeners();
+}
+
+void Entity::NotifyTransformListeners() {
     for (auto& c : components)
         if (c->listensToTransform && !c->destroyed) c->OnTransformChanged();
-    for (Entity* ch : children) ch->NotifyTransformChanged();
+    for (Entity* ch : children) ch->NotifyTransformListeners();
 }
 
 }  // namespace fl

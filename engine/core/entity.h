@@ -115,12 +115,19 @@ public:
     Component* AddComponent(const std::string& typeName);  // through the registry; null if unknown
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
+    // The first live component of type T. Answers are remembered per type until the
+    // entity's components change, so per-step lookups cost no casts.
     template <class T>
     T* GetComponent() const {
+        const void* key = &lookupKey<T>;
+        for (const Lookup& l : lookups)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components)
             if (!c->destroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups.push_back({key, found});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -167,6 +174,18 @@ private:
     friend class World;
     void Attach(std::unique_ptr<Component> c);
     void NotifyTransformChanged();
+    void NotifyTransformListeners();
+    // The world matrix of this entity and everything under it must be computed again.
+    void MarkWorldDirty();
+    void ForgetLookups() { lookups.clear(); }
+
+    // One address per component type, the key of the lookup cache.
+    template <class T>
+    static inline const char lookupKey = 0;
+    struct Lookup {
+        const void* key;
+        void* found;  // T* of the key's type, or null
+    };
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
@@ -191,6 +210,10 @@ private:
     Vec3 localEuler;
     Vec3 localScale{1, 1, 1};
     std::vector<std::unique_ptr<Component>> components;
+    mutable std::vector<Lookup> lookups;
+    // Cached world matrix; a dirty entity has dirty descendants too.
+    mutable Affine2 worldMatrix;
+    mutable bool worldDirty = true;
     std::shared_ptr<Entity*> slot = std::make_shared<Entity*>(this);
 };
 

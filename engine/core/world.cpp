@@ -73,6 +73,7 @@ Entity* World::Instantiate(const Template& t, Vec3 position, Vec3 euler, Entity*
     root->SetPosition(position);
     root->SetEuler(euler);
     root->localScale = scale;
+    root->MarkWorldDirty();
     if (!HooksSuspended()) CreateAndEnableTree(root);
     return root;
 }
@@ -118,12 +119,14 @@ void World::DestroyNow(Entity* e) {
     }
     for (Entity* x : tree) {
         x->destroyed = true;
+        x->ForgetLookups();
         for (auto& s : systems) s->EntityDestroyed(x);
     }
     if (e->parent) {
         auto& sib = e->parent->children;
         sib.erase(std::remove(sib.begin(), sib.end(), e), sib.end());
         e->parent = nullptr;
+        e->MarkWorldDirty();
     }
     for (Entity* x : tree) freeQueue.push_back(x);
     componentsDirty = true;
@@ -287,7 +290,9 @@ void World::RunStarts() {
     startQueue.clear();
 }
 
-// ---- the frame ---------------------------------------------------------------------------
+// ---- the frame ----
+// The hook loops test `enabledCalled` (set exactly while the component is enabled and active
+// in the hierarchy) rather than walking up the entity's parents for each component.-----------------------------------------------------------------------
 
 void World::RunPhysicsStep() {
     Time::Clock& clock = Time::Internal();
@@ -296,7 +301,7 @@ void World::RunPhysicsStep() {
     clock.gameTime = clock.physicsTime + clock.fixedDelta;
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
-        if (c->started && c->IsActiveAndEnabled()) c->OnPhysicsStep();
+        if (c->started && c->enabledCalled) c->OnPhysicsStep();
     }
     for (auto& s : systems) s->PhysicsStep(clock.fixedDelta);
     routines.ResumeWaiting(WaitKind::PHYSICS_STEP);
@@ -334,7 +339,7 @@ void World::Frame(float frameSeconds) {
     RunStarts();
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
-        if (c->started && c->IsActiveAndEnabled()) c->OnUpdate();
+        if (c->started && c->enabledCalled) c->OnUpdate();
     }
 
     // 4. routines waiting for a frame or for seconds
@@ -346,7 +351,7 @@ void World::Frame(float frameSeconds) {
     // 6. end-of-frame work
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
-        if (c->started && c->IsActiveAndEnabled()) c->OnEndOfFrame();
+        if (c->started && c->enabledCalled) c->OnEndOfFrame();
     }
 
     // 7. render, then routines waiting for the end of the frame

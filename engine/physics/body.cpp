@@ -51,6 +51,7 @@ void Body::SetBodyType(BODYTYPE type) {
     if (native) {
         native->SetType(B2(type));
         ApplyMass();
+        physics->structureDirty = true;  // colliders re-file their outlines (static or moving)
     }
 }
 

@@ -113,6 +113,8 @@ private:
     int builtLayer = -1;
     bool shapeDirty = true;
     bool queuedDirty = false;
+    int outlineProxy = -1;  // in the physics' tree of solid outlines (static ones)
+    bool outlineMoves = false;  // on a moving body: checked apart, without the tree
 };
 
 }  // namespace fl

@@ -67,6 +67,13 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& section, const std::string
     return s;
 }
 
+struct PhysicsWorld::QueryIndex {
+    b2DynamicTree outlineTree;              // static colliders with solid outlines, by box
+    std::vector<Collider*> movingOutlined;  // the same on moving bodies, checked one by one
+    std::vector<std::pair<b2Fixture*, int>> candidates;
+    std::vector<Collider*> outlined;
+};
+
 // ---- Box2D callbacks ------------------------------------------------------------------
 
 class PhysicsWorld::Filter : public b2ContactFilter {
@@ -114,6 +121,7 @@ PhysicsWorld::PhysicsWorld() : PhysicsWorld(*World::Current()) {}
 
 void PhysicsWorld::Init(const PhysicsSettings& s) {
     settings = s;
+    index = std::make_unique<QueryIndex>();
     native = std::make_unique<b2World>(B2(settings.gravity));
     listener = std::make_unique<Listener>(*this);
     filter = std::make_unique<Filter>(*this);
@@ -250,7 +258,79 @@ void PhysicsWorld::DestroyFixtures(Collider* c) {
     for (b2Fixture* f : c->fixtures) body->DestroyFixture(f);
     c->fixtures.clear();
     c->attachedTo = nullptr;
-    outlined.erase(c);
+    ForgetOutline(c);
+}
+
+namespace {
+
+b2AABB FixturesBox(const Collider* c) {
+    b2AABB box;
+    bool any = false;
+    for (b2Fixture* f : c->Fixtures())
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            b2AABB child;
+            f->GetShape()->ComputeAABB(&child, f->GetBody()->GetTransform(), i);
+            if (any) box.Combine(child);
+            else box = child;
+            any = true;
+        }
+    return box;
+}
+
+}  // namespace
+
+// Keeps a collider with outlines findable by its box (called whenever it is attached).
+void PhysicsWorld::TrackOutline(Collider* c) {
+    if (c->fixtures.empty() || !c->HasOutlines()) {
+        ForgetOutline(c);
+        return;
+    }
+    bool moves = c->attachedTo->GetType() != b2_staticBody;
+    if (moves != c->outlineMoves) ForgetOutline(c);
+    if (moves) {
+        if (!c->outlineMoves) index->movingOutlined.push_back(c);
+        c->outlineMoves = true;
+        return;
+    }
+    b2AABB box = FixturesBox(c);
+    if (c->outlineProxy < 0) {
+        c->outlineProxy = index->outlineTree.CreateProxy(box, c);
+    } else {
+        // Replaced outright: MoveProxy keeps an old box that still holds the new one.
+        index->outlineTree.DestroyProxy(c->outlineProxy);
+        c->outlineProxy = index->outlineTree.CreateProxy(box, c);
+    }
+}
+
+void PhysicsWorld::ForgetOutline(Collider* c) {
+    if (c->outlineProxy >= 0) index->outlineTree.DestroyProxy(c->outlineProxy);
+    c->outlineProxy = -1;
+    if (c->outlineMoves) {
+        auto& m = index->movingOutlined;
+        m.erase(std::remove(m.begin(), m.end(), c), m.end());
+    }
+    c->outlineMoves = false;
+}
+
+const std::vector<Collider*>& PhysicsWorld::OutlinedAt(Vec2 point) {
+    auto& out = index->outlined;
+    out.clear();
+    struct Query {
+        const b2DynamicTree* tree;
+        std::vector<Collider*>* out;
+        bool QueryCallback(int32 proxy) {
+            out->push_back(static_cast<Collider*>(tree->GetUserData(proxy)));
+            return true;
+        }
+    } q{&index->outlineTree, &out};
+    b2AABB box;
+    box.lowerBound = box.upperBound = B2(point);
+    index->outlineTree.Query(&q, box);
+    for (Collider* c : index->movingOutlined) {
+        b2AABB b = FixturesBox(c);
+        if (b.Contains(box)) out.push_back(c);
+    }
+    return out;
 }
 
 namespace {
@@ -316,7 +396,10 @@ void PhysicsWorld::Attach(Collider* c) {
         return;
     }
     Affine2 toBody = Compose(PoseInverse(bodyEntity), e->WorldMatrix());
-    if (target == c->attachedTo && !c->shapeDirty && Near(toBody, c->builtToBody)) return;
+    if (target == c->attachedTo && !c->shapeDirty && Near(toBody, c->builtToBody)) {
+        if (c->HasOutlines()) TrackOutline(c);  // the body may have been moved
+        return;
+    }
 
     std::vector<std::unique_ptr<b2Shape>> shapes;
     c->BuildShapes(toBody, shapes);
@@ -348,12 +431,12 @@ void PhysicsWorld::Attach(Collider* c) {
             def.userData.pointer = reinterpret_cast<uintptr_t>(c);
             c->fixtures.push_back(target->CreateFixture(&def));
         }
-        if (c->HasOutlines()) outlined.insert(c);
     }
     c->attachedTo = c->fixtures.empty() ? nullptr : target;
     c->builtToBody = toBody;
     c->builtLayer = e->Layer();
     c->shapeDirty = false;
+    TrackOutline(c);
     if (owner && owner->native == target) owner->ApplyMass();
 }
 
@@ -537,8 +620,8 @@ void PhysicsWorld::DeliverOne(const PendingEvent& e) {
         if (isCollision) {
             col.collider = other;
             col.otherCollider = self;
-            col.entity = other->BodyEntity();
-            col.body = other->AttachedBody();
+            col.body = SimulatedBody(other);
+            col.entity = col.body ? col.body->GetEntity() : other->GetEntity();
             float sign = side == 0 ? -1.0f : 1.0f;  // stored normals run from a to b
             col.relativeVelocity = e.relativeVelocity * -sign;
             for (auto p : e.points) {
@@ -612,38 +695,56 @@ bool PhysicsWorld::Sees(const Collider* c, LayerMask mask) const {
     return settings.queriesHitTriggers || !c->isTrigger;
 }
 
-namespace {
-
-struct ProxyQuery {
-    const b2BroadPhase* bp;
-    std::vector<std::pair<b2Fixture*, int>> found;
-    bool QueryCallback(int32 proxyId) {
-        auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-        found.push_back({proxy->fixture, proxy->childIndex});
-        return true;
-    }
-};
-
-std::vector<std::pair<b2Fixture*, int>> Candidates(const b2World& w, b2AABB box) {
-    ProxyQuery q{&w.GetContactManager().m_broadPhase, {}};
-    q.bp->Query(&q, box);
-    return std::move(q.found);
+Body* PhysicsWorld::SimulatedBody(const Collider* c) {
+    if (c->attachedTo) return reinterpret_cast<Body*>(c->attachedTo->GetUserData().pointer);
+    return c->AttachedBody();
 }
 
 // A hit on `c`, with the body and the entity it reports.
-RaycastHit HitOn(Collider* c) {
+RaycastHit PhysicsWorld::HitOn(Collider* c) {
     RaycastHit h;
     h.collider = c;
-    h.entity = c->BodyEntity();
-    h.body = c->AttachedBody();
+    h.body = SimulatedBody(c);
+    h.entity = h.body ? h.body->GetEntity() : c->GetEntity();
     return h;
 }
+
+const std::vector<std::pair<b2Fixture*, int>>& PhysicsWorld::Candidates(const b2AABB& box) {
+    struct ProxyQuery {
+        const b2BroadPhase* bp;
+        std::vector<std::pair<b2Fixture*, int>>* found;
+        bool QueryCallback(int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
+            found->push_back({proxy->fixture, proxy->childIndex});
+            return true;
+        }
+    };
+    index->candidates.clear();
+    ProxyQuery q{&native->GetContactManager().m_broadPhase, &index->candidates};
+    q.bp->Query(&q, box);
+    return index->candidates;
+}
+
+namespace {
 
 b2AABB AabbOf(Vec2 a, Vec2 b, float grow) {
     b2AABB box;
     box.lowerBound = {std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow};
     box.upperBound = {std::max(a.x, b.x) + grow, std::max(a.y, b.y) + grow};
     return box;
+}
+
+// The child's own box (Box2D's proxies are fattened) grown by `margin` touches `box`.
+bool ChildBoxTouches(const b2Fixture* f, int child, const b2AABB& box, float margin) {
+    b2AABB own;
+    f->GetShape()->ComputeAABB(&own, f->GetBody()->GetTransform(), child);
+    return own.lowerBound.x - margin <= box.upperBound.x && box.lowerBound.x <= own.upperBound.x + margin &&
+           own.lowerBound.y - margin <= box.upperBound.y && box.lowerBound.y <= own.upperBound.y + margin;
+}
+
+// Nearest first; equal distances by collider id, so results do not depend on the tree.
+bool Before(float d1, const Collider* c1, float d2, const Collider* c2) {
+    return d1 != d2 ? d1 < d2 : c1->Id() < c2->Id();
 }
 
 }  // namespace
@@ -658,36 +759,70 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, fl
     if (!std::isfinite(distance)) distance = 1e6f;
     Sync();
     Vec2 end = origin + dir * distance;
-    std::unordered_map<Collider*, size_t> index;  // one hit per collider: the nearest
-    auto offer = [&](Collider* c, float t, Vec2 normal) {
+    auto offer = [&](Collider* c, float t, Vec2 normal) {  // one hit per collider: the nearest
+        auto it = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
+        if (it != hits.end() && !(t < it->distance)) return;
         RaycastHit h = HitOn(c);
         h.distance = t;
         h.fraction = distance > 0 ? t / distance : 0;
         h.point = origin + dir * t;
         h.normal = normal;
-        auto [it, fresh] = index.try_emplace(c, hits.size());
-        if (fresh) hits.push_back(h);
-        else if (t < hits[it->second].distance) hits[it->second] = h;
+        if (it != hits.end()) *it = h;
+        else hits.push_back(h);
     };
-    for (auto [f, child] : Candidates(*native, AabbOf(origin, end, 0))) {
+    for (auto [f, child] : Candidates(AabbOf(origin, end, 0))) {
         Collider* c = ColliderOf(f);
         if (!c || !Sees(c, mask)) continue;
         float t;
         b2Vec2 n;
         if (RayVsFixture(f, child, B2(origin), B2(dir), distance, t, n)) offer(c, t, V2(n));
     }
-    for (Collider* c : outlined)
+    for (Collider* c : OutlinedAt(origin))
         if (Sees(c, mask) && c->ContainsPointExtra(origin)) offer(c, 0, -dir);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
-        return x.distance != y.distance ? x.distance < y.distance : x.collider->Id() < y.collider->Id();
+        return Before(x.distance, x.collider, y.distance, y.collider);
     });
     RecordRay(origin, end, !hits.empty());
     return hits;
 }
 
 RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
-    auto hits = RaycastAll(origin, direction, distance, mask);
-    return hits.empty() ? RaycastHit{} : hits.front();
+    // The first of RaycastAll's list, found without building it.
+    Vec2 dir = direction.Normalized();
+    if (dir == Vec2{} || !(distance >= 0) || mask.Empty()) {
+        RecordRay(origin, origin + dir * std::max(distance, 0.0f), false);
+        return {};
+    }
+    if (!std::isfinite(distance)) distance = 1e6f;
+    Sync();
+    Vec2 end = origin + dir * distance;
+    Collider* best = nullptr;
+    float bestT = 0;
+    Vec2 bestN;
+    auto offer = [&](Collider* c, float t, Vec2 normal) {
+        // A collider's own later offers replace its hit only when strictly nearer.
+        if (best && !(c == best ? t < bestT : Before(t, c, bestT, best))) return;
+        best = c;
+        bestT = t;
+        bestN = normal;
+    };
+    for (auto [f, child] : Candidates(AabbOf(origin, end, 0))) {
+        Collider* c = ColliderOf(f);
+        if (!c || !Sees(c, mask)) continue;
+        float t;
+        b2Vec2 n;
+        if (RayVsFixture(f, child, B2(origin), B2(dir), distance, t, n)) offer(c, t, V2(n));
+    }
+    for (Collider* c : OutlinedAt(origin))
+        if (Sees(c, mask) && c->ContainsPointExtra(origin)) offer(c, 0, -dir);
+    RecordRay(origin, end, best != nullptr);
+    if (!best) return {};
+    RaycastHit h = HitOn(best);
+    h.distance = bestT;
+    h.fraction = distance > 0 ? bestT / distance : 0;
+    h.point = origin + dir * bestT;
+    h.normal = bestN;
+    return h;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
@@ -702,22 +837,28 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float an
     b2Transform xf(B2(center), b2Rot(angleDegrees * kDegToRad));
     b2AABB aabb;
     box.ComputeAABB(&aabb, xf, 0);
-    std::unordered_map<Collider*, float> nearest;
-    for (auto [f, child] : Candidates(*native, aabb)) {
+    std::vector<std::pair<float, Collider*>> nearest;  // few: a linear search beats a map
+    auto offer = [&](Collider* c, float d) {
+        auto it = std::find_if(nearest.begin(), nearest.end(), [c](auto& n) { return n.second == c; });
+        if (it == nearest.end()) nearest.push_back({d, c});
+        else it->first = std::min(it->first, d);
+    };
+    for (auto [f, child] : Candidates(aabb)) {
         Collider* c = ColliderOf(f);
         if (!c || !Sees(c, mask)) continue;
-        if (ShapeDistance(box, 0, xf, *f->GetShape(), child, f->GetBody()->GetTransform()) > kTouchTolerance)
-            continue;
-        float d = PointDistance(B2(center), *f->GetShape(), child, f->GetBody()->GetTransform());
-        auto [it, fresh] = nearest.try_emplace(c, d);
-        if (!fresh) it->second = std::min(it->second, d);
+        const b2Shape& shape = *f->GetShape();
+        if (!ChildBoxTouches(f, child, aabb, kTouchTolerance + shape.m_radius)) continue;
+        if (ShapeDistance(box, 0, xf, shape, child, f->GetBody()->GetTransform()) > kTouchTolerance) continue;
+        offer(c, PointDistance(B2(center), shape, child, f->GetBody()->GetTransform()));
     }
-    for (Collider* c : outlined)
-        if (!nearest.count(c) && Sees(c, mask) && c->ContainsPointExtra(center)) nearest[c] = 0;
-    for (auto& [c, d] : nearest) out.push_back(c);
-    std::sort(out.begin(), out.end(), [&](Collider* x, Collider* y) {
-        return nearest[x] != nearest[y] ? nearest[x] < nearest[y] : x->Id() < y->Id();
-    });
+    for (Collider* c : OutlinedAt(center))
+        if (Sees(c, mask) && std::none_of(nearest.begin(), nearest.end(), [c](auto& n) { return n.second == c; }) &&
+            c->ContainsPointExtra(center))
+            nearest.push_back({0.0f, c});
+    std::sort(nearest.begin(), nearest.end(),
+              [](auto& x, auto& y) { return Before(x.first, x.second, y.first, y.second); });
+    out.reserve(nearest.size());
+    for (auto& n : nearest) out.push_back(n.second);
     RecordBox(center, size, angleDegrees, !out.empty());
     return out;
 }
@@ -727,13 +868,14 @@ std::vector<Collider*> PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
     if (mask.Empty()) return out;
     Sync();
     b2AABB aabb = AabbOf(point, point, 0);
-    for (auto [f, child] : Candidates(*native, aabb)) {
+    for (auto [f, child] : Candidates(aabb)) {
         Collider* c = ColliderOf(f);
         if (!c || !Sees(c, mask) || std::find(out.begin(), out.end(), c) != out.end()) continue;
+        if (!ChildBoxTouches(f, child, aabb, kTouchTolerance + f->GetShape()->m_radius)) continue;
         if (PointDistance(B2(point), *f->GetShape(), child, f->GetBody()->GetTransform()) <= kTouchTolerance)
             out.push_back(c);
     }
-    for (Collider* c : outlined)
+    for (Collider* c : OutlinedAt(point))
         if (Sees(c, mask) && std::find(out.begin(), out.end(), c) == out.end() && c->ContainsPointExtra(point))
             out.push_back(c);
     std::sort(out.begin(), out.end(), [](Collider* x, Collider* y) { return x->Id() < y->Id(); });
@@ -777,7 +919,7 @@ RaycastHit PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec
     aabb.Combine(a0, a1);
     RaycastHit best;
     float bestT = std::numeric_limits<float>::max();
-    for (auto [f, child] : Candidates(*native, aabb)) {
+    for (auto [f, child] : Candidates(aabb)) {
         Collider* c = ColliderOf(f);
         if (!c || !Sees(c, mask)) continue;
         float t;

@@ -34,6 +34,7 @@ class b2World;
 class b2Body;
 class b2Fixture;
 class b2Contact;
+struct b2AABB;
 
 namespace fl {
 
@@ -182,6 +183,15 @@ private:
     void Deliver();
     void DeliverOne(const PendingEvent& e);
     bool Sees(const Collider* c, LayerMask mask) const;
+    // The Body the collider's fixtures are simulated with (null on a static body of its own).
+    static Body* SimulatedBody(const Collider* c);
+    static RaycastHit HitOn(Collider* c);
+    // Fixture children whose fat boxes touch `box`, into `scratch`.
+    const std::vector<std::pair<b2Fixture*, int>>& Candidates(const b2AABB& box);
+    // Colliders with solid outlines whose box holds `point`.
+    const std::vector<Collider*>& OutlinedAt(Vec2 point);
+    void TrackOutline(Collider* c);
+    void ForgetOutline(Collider* c);
     void RecordRay(Vec2 a, Vec2 b, bool hit);
     void RecordBox(Vec2 center, Vec2 size, float angleDegrees, bool hit);
 
@@ -194,7 +204,8 @@ private:
     std::vector<Collider*> colliders;  // registered: enabled and active
     std::vector<Body*> bodies;
     std::vector<Collider*> dirty;
-    std::unordered_set<Collider*> outlined;  // colliders with solid outlines
+    struct QueryIndex;  // outlines by box and reused query buffers
+    std::unique_ptr<QueryIndex> index;
     bool rebuilding = false;
     std::unordered_map<uint64_t, Collider*> live;
     std::unordered_set<PairKey, PairHash> ignored;
