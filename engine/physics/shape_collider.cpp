@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
+#include <array>
 
 #include "engine/core/log.h"
 
@@ -20,48 +19,69 @@ FL_DESCRIBE(ShapeCollider) {
 // ---- outlines of grid cells -----------------------------------------------------------
 
 ShapeSet ShapeSet::FromCells(const std::vector<std::pair<int, int>>& cells, Vec2 origin, float cellSize) {
-    using P = std::pair<int, int>;
-    std::set<P> solid(cells.begin(), cells.end());
-    // Boundary edges, counter-clockwise around each cell: solid on the left.
+    if (cells.empty()) return {};
+    int i0 = cells[0].first, i1 = i0, j0 = cells[0].second, j1 = j0;
+    for (auto [i, j] : cells) {
+        i0 = std::min(i0, i);
+        i1 = std::max(i1, i);
+        j0 = std::min(j0, j);
+        j1 = std::max(j1, j);
+    }
+    const int w = i1 - i0 + 1, h = j1 - j0 + 1;
+    std::vector<char> solid(static_cast<size_t>(w) * h, 0);
+    for (auto [i, j] : cells) solid[static_cast<size_t>(j - j0) * w + (i - i0)] = 1;
+    return FromBitmap(solid, w, h, origin + Vec2{float(i0), float(j0)} * cellSize, cellSize);
+}
+
+ShapeSet ShapeSet::FromBitmap(const std::vector<char>& solid, int w, int h, Vec2 origin, float cellSize) {
+    auto at = [&](int i, int j) { return i >= 0 && j >= 0 && i < w && j < h && solid[static_cast<size_t>(j) * w + i]; };
+    // Boundary edges, counter-clockwise around each cell (solid on the left), between
+    // corners of the (w + 1) x (h + 1) lattice. A corner starts at most two of them.
+    const int cw = w + 1;
+    auto corner = [&](int i, int j) { return j * cw + i; };
     struct Edge {
-        P from, to;
+        int from, to;
+        int dx, dy;
         bool used = false;
     };
     std::vector<Edge> edges;
-    std::multimap<P, size_t> outgoing;
-    auto add = [&](P a, P b) {
-        outgoing.insert({a, edges.size()});
-        edges.push_back({a, b});
+    std::vector<std::array<int, 2>> outgoing(static_cast<size_t>(cw) * (h + 1), {-1, -1});
+    auto add = [&](int ai, int aj, int bi, int bj) {
+        auto& out = outgoing[corner(ai, aj)];
+        (out[0] < 0 ? out[0] : out[1]) = static_cast<int>(edges.size());
+        edges.push_back({corner(ai, aj), corner(bi, bj), bi - ai, bj - aj});
     };
-    for (auto [i, j] : solid) {
-        if (!solid.count({i, j - 1})) add({i, j}, {i + 1, j});
-        if (!solid.count({i + 1, j})) add({i + 1, j}, {i + 1, j + 1});
-        if (!solid.count({i, j + 1})) add({i + 1, j + 1}, {i, j + 1});
-        if (!solid.count({i - 1, j})) add({i, j + 1}, {i, j});
-    }
+    // Column by column, bottom to top: the order the loops start in.
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j) {
+            if (!at(i, j)) continue;
+            if (!at(i, j - 1)) add(i, j, i + 1, j);
+            if (!at(i + 1, j)) add(i + 1, j, i + 1, j + 1);
+            if (!at(i, j + 1)) add(i + 1, j + 1, i, j + 1);
+            if (!at(i - 1, j)) add(i, j + 1, i, j);
+        }
     ShapeSet set;
+    std::vector<int> loop;
     for (size_t first = 0; first < edges.size(); ++first) {
         if (edges[first].used) continue;
-        std::vector<P> loop;
+        loop.clear();
         size_t cur = first;
         edges[cur].used = true;
         for (size_t guard = 0; guard < edges.size(); ++guard) {
             loop.push_back(edges[cur].from);
-            P at = edges[cur].to;
-            int dx = edges[cur].to.first - edges[cur].from.first, dy = edges[cur].to.second - edges[cur].from.second;
+            int dx = edges[cur].dx, dy = edges[cur].dy;
             // Where two regions touch at a corner, turn left: each region keeps its own loop.
             size_t next = edges.size();
             int bestRank = 3;
-            auto range = outgoing.equal_range(at);
-            for (auto it = range.first; it != range.second; ++it) {
-                const Edge& e = edges[it->second];
-                if (e.used && it->second != first) continue;
-                int ex = e.to.first - e.from.first, ey = e.to.second - e.from.second;
-                int cross = dx * ey - dy * ex;
+            for (int k : outgoing[edges[cur].to]) {
+                if (k < 0) continue;
+                const Edge& e = edges[k];
+                if (e.used && static_cast<size_t>(k) != first) continue;
+                int cross = dx * e.dy - dy * e.dx;
                 int rank = cross > 0 ? 0 : (cross == 0 ? 1 : 2);
                 if (rank < bestRank) {
                     bestRank = rank;
-                    next = it->second;
+                    next = k;
                 }
             }
             if (next == edges.size() || next == first) break;
@@ -72,10 +92,11 @@ ShapeSet ShapeSet::FromCells(const std::vector<std::pair<int, int>>& cells, Vec2
         std::vector<Vec2> points;
         size_t n = loop.size();
         for (size_t k = 0; k < n; ++k) {
-            P a = loop[(k + n - 1) % n], b = loop[k], c = loop[(k + 1) % n];
-            long cross = long(b.first - a.first) * (c.second - b.second) - long(b.second - a.second) * (c.first - b.first);
+            int a = loop[(k + n - 1) % n], b = loop[k], c = loop[(k + 1) % n];
+            int ax = a % cw, ay = a / cw, bx = b % cw, by = b / cw, cx = c % cw, cy = c / cw;
+            long cross = long(bx - ax) * (cy - by) - long(by - ay) * (cx - bx);
             if (cross == 0) continue;
-            points.push_back(origin + Vec2{float(b.first), float(b.second)} * cellSize);
+            points.push_back(origin + Vec2{float(bx), float(by)} * cellSize);
         }
         if (points.size() >= 3) set.loops.push_back(std::move(points));
     }
@@ -86,7 +107,26 @@ ShapeSet ShapeSet::FromCells(const std::vector<std::pair<int, int>>& cells, Vec2
 
 void ShapeCollider::SetShapes(ShapeSet value) {
     shapes = std::move(value);
+    stale = false;
     MarkShapeDirty();
+}
+
+void ShapeCollider::SetShapeSource(std::function<ShapeSet()> value) {
+    source = std::move(value);
+    Invalidate();
+}
+
+void ShapeCollider::Invalidate() {
+    stale = source != nullptr;
+    MarkShapeDirty();
+}
+
+const ShapeSet& ShapeCollider::Current() const {
+    if (stale) {
+        stale = false;
+        shapes = source();
+    }
+    return shapes;
 }
 
 Box ShapeCollider::Bounds() const {
@@ -99,6 +139,7 @@ Box ShapeCollider::Bounds() const {
         hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
         any = true;
     };
+    const ShapeSet& shapes = Current();
     for (auto& l : shapes.loops)
         for (Vec2 p : l) grow(p);
     for (auto& c : shapes.chains)
@@ -136,6 +177,7 @@ std::vector<b2Vec2> Prepare(const std::vector<Vec2>& pts, const Affine2& m, bool
 
 void ShapeCollider::BuildShapes(const Affine2& toBody, std::vector<std::unique_ptr<b2Shape>>& out) const {
     const std::string& name = GetEntity()->Name();
+    const ShapeSet& shapes = Current();
     for (auto& loop : shapes.loops) {
         auto pts = Prepare(loop, toBody, true);
         if (pts.size() < 3) {
@@ -198,7 +240,7 @@ bool ShapeCollider::ContainsPointExtra(Vec2 worldPoint) const {
     // Even-odd rule over every loop: holes cancel the region around them.
     Vec2 p = GetEntity()->InverseTransformPoint(worldPoint);
     bool inside = false;
-    for (auto& loop : shapes.loops) {
+    for (auto& loop : Current().loops) {
         size_t n = loop.size();
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
             Vec2 a = loop[i], b = loop[j];

@@ -9,6 +9,7 @@
 // cells then share no inner edges and bodies slide across cell seams without catching.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct ShapeSet {
     // Outlines of a set of solid grid cells (cell (i, j) covers origin + (i, j) * cellSize
     // to one cell further): one loop per connected region and hole, collinear points merged.
     static ShapeSet FromCells(const std::vector<std::pair<int, int>>& cells, Vec2 origin, float cellSize);
+    // The same from a w x h bitmap, row by row from the lower left (non-zero = solid).
+    static ShapeSet FromBitmap(const std::vector<char>& solid, int w, int h, Vec2 origin, float cellSize);
 };
 
 class ShapeCollider : public Collider {
@@ -49,18 +52,26 @@ class ShapeCollider : public Collider {
 public:
     // Replaces every shape; the fixtures are rebuilt before the next step or query.
     void SetShapes(ShapeSet shapes);
-    const ShapeSet& Shapes() const { return shapes; }
+    const ShapeSet& Shapes() const { return Current(); }
     void Clear() { SetShapes({}); }
+    // Shapes made on demand: after Invalidate, `source` runs once, when the shapes are next
+    // needed (the next step or query), however many times Invalidate was called before.
+    void SetShapeSource(std::function<ShapeSet()> source);
+    void Invalidate();
 
     Box Bounds() const override;
 
 protected:
     void BuildShapes(const Affine2& toBody, std::vector<std::unique_ptr<b2Shape>>& out) const override;
     bool ContainsPointExtra(Vec2 worldPoint) const override;
-    bool HasOutlines() const override { return !shapes.loops.empty(); }
+    bool HasOutlines() const override { return !Current().loops.empty(); }
 
 private:
-    ShapeSet shapes;
+    const ShapeSet& Current() const;
+
+    mutable ShapeSet shapes;
+    std::function<ShapeSet()> source;
+    mutable bool stale = false;
 };
 
 }  // namespace fl

@@ -69,6 +69,10 @@ std::vector<Box> ChunkTileBoxes(const Tilemap& map, Vec3Int chunk) {
         if (!cell.tile) continue;
         Vec2 at{static_cast<float>(origin.x + i % Tilemap::kChunkSize),
                 static_cast<float>(origin.y + i / Tilemap::kChunkSize)};
+        if (cell.tile->colliderType == TILECOLLIDER::GRID) {  // the common full cell, without a list
+            boxes.push_back(Box{at + Vec2{0.5f, 0.5f}, {0.5f, 0.5f}});
+            continue;
+        }
         for (Box b : cell.tile->CollisionBoxes(cell.flips)) {
             b.center += at;
             boxes.push_back(b);
@@ -112,12 +116,8 @@ std::vector<std::vector<Vec2>> OutlineBoxes(const std::vector<Box>& boxes) {
         for (int j = j0; j < j1; ++j)
             for (int i = i0; i < i1; ++i) solid[static_cast<size_t>(j) * nx + i] = 1;
     }
-    std::vector<std::pair<int, int>> cells;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i)
-            if (solid[static_cast<size_t>(j) * nx + i]) cells.emplace_back(i, j);
     // Outline in grid indices, then back to units: the mapping keeps straight runs straight.
-    ShapeSet grid = ShapeSet::FromCells(cells, {0, 0}, 1.0f);
+    ShapeSet grid = ShapeSet::FromBitmap(solid, nx, ny, {0, 0}, 1.0f);
     for (auto& loop : grid.loops)
         for (Vec2& p : loop) {
             int i = std::clamp(static_cast<int>(std::lround(p.x)), 0, nx);

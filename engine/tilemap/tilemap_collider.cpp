@@ -24,11 +24,11 @@ void TilemapCollider::OnEnable() {
         Log::Error("TilemapCollider: no Tilemap on " + GetEntity()->Name());
         return;
     }
-    listener = tilemap->AddChangeListener([this](Vec3Int cell) { RebuildChunk(Tilemap::ChunkOf(cell)); });
-    for (Vec3Int chunk : tilemap->Chunks()) RebuildChunk(chunk);
+    listener = tilemap->AddChangeListener([this](Vec3Int cell) { MarkChunkDirty(Tilemap::ChunkOf(cell)); });
+    for (Vec3Int chunk : tilemap->Chunks()) MarkChunkDirty(chunk);
     // Chunks emptied while disabled.
     for (auto& [chunk, c] : chunkColliders)
-        if (!tilemap->GetChunk(chunk)) RebuildChunk(chunk);
+        if (!tilemap->GetChunk(chunk)) MarkChunkDirty(chunk);
 }
 
 void TilemapCollider::OnDisable() {
@@ -42,23 +42,28 @@ void TilemapCollider::OnDestroy() {
     chunkColliders.clear();
 }
 
-void TilemapCollider::RebuildChunk(Vec3Int chunk) {
-    ShapeSet shapes = ChunkShapes(*tilemap, chunk, isTrigger || oneWay ? CHUNKSHAPE::BOXES : CHUNKSHAPE::OUTLINE);
-    ShapeCollider*& c = chunkColliders[chunk];
+void TilemapCollider::MarkChunkDirty(Vec3Int chunk) {
+    auto it = chunkColliders.find(chunk);
+    ShapeCollider* c = it == chunkColliders.end() ? nullptr : it->second;
     if (!c) {
-        if (shapes.Empty()) {
-            chunkColliders.erase(chunk);
-            return;
-        }
+        if (!tilemap->GetChunk(chunk)) return;  // nothing there, nothing built
         c = GetEntity()->AddComponent<ShapeCollider>();
+        chunkColliders[chunk] = c;
+        c->SetShapeSource([this, chunk] { return BuildChunk(chunk); });
+    } else {
+        c->Invalidate();
     }
     // Settings may have changed while disabled.
     if (c->IsTrigger() != isTrigger) c->SetTrigger(isTrigger);
     c->SetOneWay(oneWay);
     if (c->Material() != material) c->SetMaterial(material);
-    c->SetShapes(std::move(shapes));
     if (!c->Enabled()) c->SetEnabled(true);
+}
+
+ShapeSet TilemapCollider::BuildChunk(Vec3Int chunk) {
     ++chunkRebuilds;
+    if (!tilemap) return {};
+    return ChunkShapes(*tilemap, chunk, isTrigger || oneWay ? CHUNKSHAPE::BOXES : CHUNKSHAPE::OUTLINE);
 }
 
 }  // namespace fl

@@ -1,7 +1,8 @@
 // TilemapCollider: the physics shape of the Tilemap on the same entity, kept in step with
 // its cells. Each chunk of cells is one ShapeCollider on this entity (a static body of its
 // own, or part of the entity's Body if it has one), so contacts and queries report the
-// tilemap's entity, and a changed cell rebuilds only the chunk that holds it.
+// tilemap's entity, and a changed cell rebuilds only the chunk that holds it. The rebuild
+// waits for the next physics step or query: many changes in one chunk cost one rebuild.
 #pragma once
 
 #include <unordered_map>
@@ -22,8 +23,8 @@ public:
     bool IsTrigger() const { return isTrigger; }
     bool OneWay() const { return oneWay; }
 
-    // How many times a chunk's shapes were built (every chunk once on enable, then one per
-    // changed cell).
+    // How many times a chunk's shapes were built (every chunk once after enabling, then
+    // once per changed chunk before the next step or query).
     int ChunkRebuilds() const { return chunkRebuilds; }
     int ChunkColliderCount() const { return static_cast<int>(chunkColliders.size()); }
     ShapeCollider* ChunkCollider(Vec3Int chunk) const;
@@ -34,7 +35,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    void RebuildChunk(Vec3Int chunk);
+    // The chunk's shapes are built again when the physics next needs them.
+    void MarkChunkDirty(Vec3Int chunk);
+    ShapeSet BuildChunk(Vec3Int chunk);
 
     Tilemap* tilemap = nullptr;
     int listener = 0;

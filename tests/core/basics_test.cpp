@@ -92,6 +92,41 @@ TEST(Transform, HalfTurnAboutYMirrorsChildren) {
     EXPECT_NEAR(child->LocalPosition().x, 3, 1e-5);
 }
 
+TEST(Transform, ChildrenFollowEveryKindOfMoveAbove) {
+    World world;
+    Entity* root = world.CreateEntity("R");
+    Entity* mid = world.CreateEntity("M", root);
+    Entity* leaf = world.CreateEntity("L", mid);
+    leaf->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(leaf->Position(), Vec3(1, 0, 0));  // read once, so later moves must reach it
+    root->SetLocalPosition({10, 0, 0});
+    EXPECT_EQ(leaf->Position(), Vec3(11, 0, 0));
+    mid->SetLocalScale({2, 2, 1});
+    EXPECT_EQ(leaf->Position(), Vec3(12, 0, 0));
+    root->SetPoseFromPhysics({20, 5}, 0);  // a body's pose written after a step
+    EXPECT_EQ(leaf->Position(), Vec3(22, 5, 0));
+    Entity* other = world.CreateEntity("O");
+    other->SetPosition({-50, 0, 0});
+    mid->SetParent(other, false);
+    EXPECT_EQ(leaf->Position(), Vec3(-48, 0, 0));
+}
+
+TEST(Entity, LookupsFollowAddedAndRemovedComponents) {
+    struct A : Component {};
+    struct B : A {};
+    World world;
+    Entity* e = world.CreateEntity("E");
+    EXPECT_EQ(e->GetComponent<A>(), nullptr);
+    B* b = e->AddComponent<B>();
+    EXPECT_EQ(e->GetComponent<A>(), b);
+    EXPECT_EQ(e->GetComponent<B>(), b);
+    e->DestroyComponent(b);
+    EXPECT_EQ(e->GetComponent<A>(), nullptr) << "a component being destroyed is no longer found";
+    A* a = e->AddComponent<A>();
+    EXPECT_EQ(e->GetComponent<A>(), a);
+    EXPECT_EQ(e->GetComponent<B>(), nullptr);
+}
+
 TEST(Transform, WorldAnglesComposeAndCanBeSetBack) {
     World world;
     Entity* parent = world.CreateEntity("P");

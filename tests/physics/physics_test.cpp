@@ -561,6 +561,18 @@ TEST_F(PhysicsTest, CellOutlinesAreSolidInsideForQueries) {
     block.resize(50);  // columns 0..4
     c->SetShapes(ShapeSet::FromCells(block, {0, 0}, 1));
     EXPECT_FALSE(physics->Raycast({7, 20}, {0, -1}, 30));
+
+    // The solid inside goes where the collider goes: moved by hand, then on a moving body.
+    c->GetEntity()->SetPosition({100, 0, 0});
+    EXPECT_TRUE(physics->OverlapPoint({2, 5}).empty());
+    EXPECT_EQ(physics->OverlapPoint({102, 5}).size(), 1u);
+    auto* carrier = c->GetEntity()->AddComponent<Body>();
+    carrier->SetBodyType(BODYTYPE::KINEMATIC);
+    carrier->SetVelocity({10, 0});
+    Steps(50);
+    EXPECT_TRUE(physics->OverlapPoint({102, 5}).empty());
+    EXPECT_EQ(physics->OverlapPoint({112, 5}).size(), 1u);
+    EXPECT_EQ(physics->Raycast({112, 5}, {1, 0}, 1).distance, 0);
 }
 
 TEST_F(PhysicsTest, DebugDrawListsShapesAndTheLastStepsCasts) {

@@ -167,14 +167,18 @@ TEST(TilemapCollider, OneChangedCellOfAThousandRebuildsOnlyItsChunk) {
     auto* collider = w.ground->AddComponent<fl::TilemapCollider>();
     const int chunks = (1000 + fl::Tilemap::kChunkSize - 1) / fl::Tilemap::kChunkSize;
     EXPECT_EQ(collider->ChunkColliderCount(), chunks);
-    EXPECT_EQ(collider->ChunkRebuilds(), chunks);
     w.physics->Sync();
+    EXPECT_EQ(collider->ChunkRebuilds(), chunks);
     auto before = collider->ChunkCollider({0, 0})->Fixtures();
     auto changedBefore = collider->ChunkCollider(fl::Tilemap::ChunkOf({500, 0}))->Fixtures();
 
+    // Changes wait for the next step or query; several in one chunk cost one rebuild.
     w.map->ClearTile({500, 0});
-    EXPECT_EQ(collider->ChunkRebuilds(), chunks + 1);
+    w.map->ClearTile({501, 0});
+    w.map->SetTile({501, 0}, w.solid);
+    EXPECT_EQ(collider->ChunkRebuilds(), chunks);
     w.physics->Sync();
+    EXPECT_EQ(collider->ChunkRebuilds(), chunks + 1);
     EXPECT_EQ(collider->ChunkCollider({0, 0})->Fixtures(), before);
     EXPECT_NE(collider->ChunkCollider(fl::Tilemap::ChunkOf({500, 0}))->Fixtures(), changedBefore);
 
