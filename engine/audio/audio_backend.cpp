@@ -39,9 +39,10 @@ void ApplyGainPan(int channel, float gain, float pan) {
 
 // ---- null -----------------------------------------------------------------------------
 
-VoiceHandle NullAudioBackend::Play(const std::shared_ptr<const SampleBuffer>& clip, bool loop, float, float) {
+VoiceHandle NullAudioBackend::Play(const std::shared_ptr<const SampleBuffer>&, size_t length, bool loop, float,
+                                   float) {
     VoiceHandle v = NextHandle();
-    voices[v] = Voice{loop ? -1.0f : static_cast<float>(clip->size()) / rate};
+    voices[v] = Voice{loop ? -1.0f : static_cast<float>(length) / rate};
     return v;
 }
 
@@ -127,7 +128,8 @@ int MixerAudioBackend::ChannelOf(VoiceHandle v) const {
     return -1;
 }
 
-VoiceHandle MixerAudioBackend::Play(const std::shared_ptr<const SampleBuffer>& clip, bool loop, float gain, float pan) {
+VoiceHandle MixerAudioBackend::Play(const std::shared_ptr<const SampleBuffer>& clip, size_t, bool loop, float gain,
+                                    float pan) {
     if (!clip || clip->empty()) return 0;
     Chunk* c = ChunkFor(clip);
     if (!c) return 0;

@@ -19,8 +19,10 @@ public:
     virtual ~AudioBackend() = default;
     virtual bool IsNull() const = 0;
     virtual int SampleRate() const = 0;
-    // Starts `clip` at `gain` (0..1) and `pan` (-1 left .. 1 right); 0 when no voice is free.
-    virtual VoiceHandle Play(const std::shared_ptr<const SampleBuffer>& clip, bool loop, float gain, float pan) = 0;
+    // Starts `clip` (`length` samples) at `gain` (0..1) and `pan` (-1 left .. 1 right); 0 when
+    // no voice is free. The null backend needs only the length: its clip may be null.
+    virtual VoiceHandle Play(const std::shared_ptr<const SampleBuffer>& clip, size_t length, bool loop, float gain,
+                             float pan) = 0;
     virtual void SetGainPan(VoiceHandle v, float gain, float pan) = 0;
     virtual void Stop(VoiceHandle v, bool fadeOut) = 0;
     virtual bool IsPlaying(VoiceHandle v) const = 0;
@@ -33,7 +35,8 @@ public:
     explicit NullAudioBackend(int sampleRate = 44100) : rate(sampleRate) {}
     bool IsNull() const override { return true; }
     int SampleRate() const override { return rate; }
-    VoiceHandle Play(const std::shared_ptr<const SampleBuffer>& clip, bool loop, float gain, float pan) override;
+    VoiceHandle Play(const std::shared_ptr<const SampleBuffer>& clip, size_t length, bool loop, float gain,
+                     float pan) override;
     void SetGainPan(VoiceHandle, float, float) override {}
     void Stop(VoiceHandle v, bool /*fadeOut*/) override { voices.erase(v); }
     bool IsPlaying(VoiceHandle v) const override { return voices.count(v) > 0; }
@@ -54,7 +57,8 @@ public:
     ~MixerAudioBackend() override;
     bool IsNull() const override { return false; }
     int SampleRate() const override { return rate; }
-    VoiceHandle Play(const std::shared_ptr<const SampleBuffer>& clip, bool loop, float gain, float pan) override;
+    VoiceHandle Play(const std::shared_ptr<const SampleBuffer>& clip, size_t length, bool loop, float gain,
+                     float pan) override;
     void SetGainPan(VoiceHandle v, float gain, float pan) override;
     void Stop(VoiceHandle v, bool fadeOut) override;
     bool IsPlaying(VoiceHandle v) const override;

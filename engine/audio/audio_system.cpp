@@ -37,7 +37,10 @@ AudioSystem::AudioSystem(World& w, const LaunchOptions& options, const std::stri
 
     busVolumes = {{"vca:/amb", 1.0f}, {"vca:/fx", 1.0f}};
     try {
-        bank = EventBank::Load(bankFile, backend->SampleRate());
+        // Nobody hears the null backend: it needs only the sounds' lengths. A device gets the
+        // sounds from a worker thread (or, asked for sooner, one by one when first played).
+        bank = EventBank::Load(bankFile, backend->SampleRate(), EventBank::RENDER::LATER);
+        if (!backend->IsNull()) bank->RenderInBackground();
         for (auto& [path, volume] : bank->Buses()) busVolumes[path] = volume;
     } catch (const LoadError& e) {
         Log::Error(std::string("AUDIO: ") + e.what());
@@ -99,8 +102,9 @@ void AudioSystem::Start(uint32_t id) {
     if (inst->playing) backend->Stop(inst->voice, false);  // a restart begins from the top
     const AudioEventDesc& d = *inst->desc;
     startCounts[d.path]++;
-    const auto& sound = d.clips[std::uniform_int_distribution<size_t>(0, d.clips.size() - 1)(rng)];
-    const auto& clip = sound[std::uniform_int_distribution<size_t>(0, sound.size() - 1)(rng)];
+    size_t sound = std::uniform_int_distribution<size_t>(0, d.clips.size() - 1)(rng);
+    size_t variant = std::uniform_int_distribution<size_t>(0, d.clips[sound].size() - 1)(rng);
+    std::shared_ptr<const SampleBuffer> clip = backend->IsNull() ? nullptr : bank->Clip(d, sound, variant);
     inst->volume = d.volumeMin == d.volumeMax
                        ? d.volumeMin
                        : std::uniform_real_distribution<float>(d.volumeMin, d.volumeMax)(rng);
@@ -108,7 +112,7 @@ void AudioSystem::Start(uint32_t id) {
     UpdateListener();
     float gain = 0, pan = 0;
     Mix(*inst, gain, pan);
-    inst->voice = backend->Play(clip, d.loop, gain, pan);
+    inst->voice = backend->Play(clip, d.lengths[sound][variant], d.loop, gain, pan);
     inst->playing = inst->voice != 0;
 }
 

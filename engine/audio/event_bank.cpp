@@ -1,6 +1,8 @@
 #include "engine/audio/event_bank.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 #include "engine/audio/sfx_synth.h"
 #include "engine/core/assets.h"
@@ -46,7 +48,7 @@ struct Reader {
         return e[key].get<bool>();
     }
     // A sound is a parameter set or {"layers": [parameter sets]}.
-    SampleBuffer Render(const nlohmann::json& s, const std::string& where, int rate) const {
+    std::vector<SynthParams> Layers(const nlohmann::json& s, const std::string& where) const {
         std::vector<SynthParams> layers;
         try {
             if (s.is_object() && s.contains("layers")) {
@@ -61,13 +63,65 @@ struct Reader {
             if (std::string(e.what()).rfind(file, 0) == 0) throw;
             Fail(where, e.what());
         }
-        return SfxSynth::RenderLayers(layers, rate);
+        return layers;
     }
 };
 
 }  // namespace
 
-std::shared_ptr<EventBank> EventBank::FromJson(const nlohmann::json& j, const std::string& file, int rate) {
+struct EventBank::Recipe {
+    std::string event;
+    size_t sound = 0;
+    std::string shared;  // name of a sound several events use, rendered once; "" for its own
+    std::vector<SynthParams> layers;
+    std::vector<float> pitches;  // one per variant
+    bool loop = false;
+    int crossfade = 0;           // samples
+};
+
+struct EventBank::Renders {
+    std::thread worker;
+    std::mutex lock;
+    bool done = false;  // under lock
+    std::vector<std::vector<std::shared_ptr<const SampleBuffer>>> made;  // per recipe, once done
+    ~Renders() {
+        if (worker.joinable()) worker.join();
+    }
+};
+
+namespace {
+
+using Clips = std::vector<std::shared_ptr<const SampleBuffer>>;
+
+// The variants of every recipe; a shared sound is rendered once for all its events.
+std::vector<Clips> RenderRecipes(const std::vector<EventBank::Recipe>& recipes, int rate) {
+    std::map<std::string, std::shared_ptr<const SampleBuffer>> shared;
+    std::vector<Clips> out;
+    out.reserve(recipes.size());
+    for (const auto& r : recipes) {
+        std::shared_ptr<const SampleBuffer> base;
+        if (!r.shared.empty()) {
+            auto& cached = shared[r.shared];
+            if (!cached) cached = std::make_shared<SampleBuffer>(SfxSynth::RenderLayers(r.layers, rate));
+            base = cached;
+        } else {
+            base = std::make_shared<SampleBuffer>(SfxSynth::RenderLayers(r.layers, rate));
+        }
+        Clips variants;
+        for (float pitch : r.pitches) {
+            SampleBuffer samples = pitch == 1.0f ? *base : SfxSynth::Resample(*base, pitch);
+            if (r.loop) SfxSynth::MakeLoop(samples, r.crossfade);
+            variants.push_back(pitch == 1.0f && !r.loop ? base : std::make_shared<const SampleBuffer>(std::move(samples)));
+        }
+        out.push_back(std::move(variants));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<EventBank> EventBank::FromJson(const nlohmann::json& j, const std::string& file, int rate,
+                                               RENDER render) {
     Reader r{file};
     if (!j.is_object()) r.Fail("bank", "expected a JSON object");
     auto bank = std::make_shared<EventBank>();
@@ -87,7 +141,7 @@ std::shared_ptr<EventBank> EventBank::FromJson(const nlohmann::json& j, const st
         if (!j["sounds"].is_object()) r.Fail("sounds", "expected an object of sound name to parameters");
         for (auto& [name, s] : j["sounds"].items()) named[name] = s;
     }
-    std::map<std::string, std::shared_ptr<const SampleBuffer>> rendered;
+    std::map<std::string, std::vector<SynthParams>> namedLayers;  // read once each
 
     if (!j.contains("events") || !j["events"].is_object()) r.Fail("events", "missing or not an object");
     for (auto& [path, e] : j["events"].items()) {
@@ -139,41 +193,103 @@ std::shared_ptr<EventBank> EventBank::FromJson(const nlohmann::json& j, const st
         for (size_t i = 0; i < e["sounds"].size(); ++i) {
             const auto& s = e["sounds"][i];
             std::string sw = where + " / sounds[" + std::to_string(i) + "]";
-            std::shared_ptr<const SampleBuffer> base;
+            Recipe recipe;
+            recipe.event = path;
+            recipe.sound = i;
             if (s.is_string()) {
                 std::string name = s.get<std::string>();
                 auto it = named.find(name);
                 if (it == named.end()) r.Fail(sw, "no sound named \"" + name + "\"");
-                auto& cached = rendered[name];
-                if (!cached) cached = std::make_shared<SampleBuffer>(r.Render(it->second, "sound \"" + name + "\"", rate));
-                base = cached;
+                auto& layers = namedLayers[name];
+                if (layers.empty()) layers = r.Layers(it->second, "sound \"" + name + "\"");
+                recipe.shared = name;
+                recipe.layers = layers;
             } else {
-                base = std::make_shared<SampleBuffer>(r.Render(s, sw, rate));
+                recipe.layers = r.Layers(s, sw);
             }
-
-            std::vector<std::shared_ptr<const SampleBuffer>> variants;
             int count = d.pitchMin == d.pitchMax ? 1 : kPitchVariants;
+            recipe.loop = d.loop;
+            recipe.crossfade = static_cast<int>(crossfade * rate);
+            size_t baseLength = SfxSynth::LayersLength(recipe.layers, rate);
+            std::vector<size_t> lengths;
             for (int v = 0; v < count; ++v) {
                 float pitch = count == 1 ? d.pitchMin : d.pitchMin + (d.pitchMax - d.pitchMin) * v / (count - 1);
-                SampleBuffer samples = pitch == 1.0f ? *base : SfxSynth::Resample(*base, pitch);
-                if (d.loop) SfxSynth::MakeLoop(samples, static_cast<int>(crossfade * rate));
-                variants.push_back(pitch == 1.0f && !d.loop ? base : std::make_shared<const SampleBuffer>(std::move(samples)));
+                recipe.pitches.push_back(pitch);
+                size_t n = SfxSynth::ResampledLength(baseLength, pitch);
+                lengths.push_back(d.loop ? SfxSynth::LoopLength(n, recipe.crossfade) : n);
             }
-            d.clips.push_back(std::move(variants));
+            d.clips.emplace_back(count);
+            d.lengths.push_back(std::move(lengths));
+            bank->recipes.push_back(std::move(recipe));
         }
         bank->events[path] = std::move(d);
     }
+    if (render == RENDER::NOW) bank->RenderNow();
     return bank;
 }
 
-std::shared_ptr<EventBank> EventBank::Load(const std::string& relative, int rate) {
+EventBank::~EventBank() = default;  // joins a running worker
+
+void EventBank::RenderNow() {
+    if (rendered) return;
+    if (renders) {  // already under way: wait for it
+        if (renders->worker.joinable()) renders->worker.join();
+        Rendered();
+        return;
+    }
+    std::vector<Clips> made = RenderRecipes(recipes, sampleRate);
+    for (size_t i = 0; i < recipes.size(); ++i) events[recipes[i].event].clips[recipes[i].sound] = std::move(made[i]);
+    rendered = true;
+}
+
+void EventBank::RenderInBackground() {
+    if (rendered || renders) return;
+    renders = std::make_unique<Renders>();
+    Renders* r = renders.get();
+    // The worker reads only its own copy of the recipes and writes only `r`.
+    r->worker = std::thread([r, work = recipes, rate = sampleRate] {
+        std::vector<Clips> made = RenderRecipes(work, rate);
+        std::lock_guard<std::mutex> hold(r->lock);
+        r->made = std::move(made);
+        r->done = true;
+    });
+}
+
+bool EventBank::Rendered() {
+    if (rendered || !renders) return rendered;
+    {
+        std::lock_guard<std::mutex> hold(renders->lock);
+        if (!renders->done) return false;
+    }
+    for (size_t i = 0; i < recipes.size(); ++i)
+        events[recipes[i].event].clips[recipes[i].sound] = std::move(renders->made[i]);
+    renders->made.clear();
+    rendered = true;
+    return true;
+}
+
+std::shared_ptr<EventBank> EventBank::Load(const std::string& relative, int rate, RENDER render) {
     std::string key = relative + "@" + std::to_string(rate);
-    if (auto cached = Assets::Cached<EventBank>(key)) return cached;
+    if (auto cached = Assets::Cached<EventBank>(key)) {
+        if (render == RENDER::NOW) cached->RenderNow();
+        return cached;
+    }
     bool absolute = !relative.empty() && relative[0] == '/';
-    auto bank = absolute ? FromJson(Assets::ReadJsonFile(relative), relative, rate)
-                         : FromJson(Assets::ReadJson(relative), Assets::Path(relative), rate);
+    auto bank = absolute ? FromJson(Assets::ReadJsonFile(relative), relative, rate, render)
+                         : FromJson(Assets::ReadJson(relative), Assets::Path(relative), rate, render);
     Assets::Store<EventBank>(key, bank);
     return bank;
+}
+
+std::shared_ptr<const SampleBuffer> EventBank::Clip(const AudioEventDesc& event, size_t sound, size_t variant) {
+    if (auto& c = event.clips[sound][variant]) return c;
+    if (Rendered()) return event.clips[sound][variant];
+    for (const Recipe& r : recipes)
+        if (r.event == event.path && r.sound == sound) {
+            events[r.event].clips[sound] = std::move(RenderRecipes({r}, sampleRate).front());
+            break;
+        }
+    return event.clips[sound][variant];
 }
 
 const AudioEventDesc* EventBank::Find(const std::string& path) const {

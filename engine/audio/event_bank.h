@@ -1,6 +1,8 @@
 // The sound event bank: event paths ("event:/hero/jump") mapped to rendered sounds, a bus,
 // volume and pitch ranges, looping and distance settings. Loaded from a JSON file whose
-// sounds are synthesis parameter sets; everything is rendered once, at load.
+// sounds are synthesis parameter sets, rendered once: at load, later on a worker thread
+// (windowed runs, so the first frame does not wait), or never (runs nobody hears, which
+// need only each sound's length).
 #pragma once
 
 #include <map>
@@ -26,8 +28,10 @@ struct AudioEventParameter {
 struct AudioEventDesc {
     std::string path;
     std::string bus = "vca:/fx";
-    // clips[sound][variant]: each sound of the event pre-rendered across its pitch range.
+    // clips[sound][variant]: each sound of the event pre-rendered across its pitch range;
+    // null until rendered. lengths[sound][variant]: its sample count, known at load.
     std::vector<std::vector<std::shared_ptr<const SampleBuffer>>> clips;
+    std::vector<std::vector<size_t>> lengths;
     float volumeMin = 1, volumeMax = 1;
     float pitchMin = 1, pitchMax = 1;
     bool loop = false;
@@ -42,11 +46,22 @@ class EventBank {
 public:
     static constexpr int kPitchVariants = 5;
 
-    // Parses and renders a bank. Throws LoadError naming the file and the field for a
-    // malformed bank; one bad event fails the whole file so authors see it at once.
-    static std::shared_ptr<EventBank> FromJson(const nlohmann::json& j, const std::string& file, int sampleRate);
+    enum class RENDER { NOW, LATER };
+    // Parses a bank, and renders it unless LATER. Throws LoadError naming the file and the
+    // field for a malformed bank; one bad event fails the whole file so authors see it at once.
+    static std::shared_ptr<EventBank> FromJson(const nlohmann::json& j, const std::string& file, int sampleRate,
+                                               RENDER render = RENDER::NOW);
     // content/<relative> (or an absolute path), cached per sample rate.
-    static std::shared_ptr<EventBank> Load(const std::string& relative, int sampleRate);
+    static std::shared_ptr<EventBank> Load(const std::string& relative, int sampleRate, RENDER render = RENDER::NOW);
+    ~EventBank();
+
+    // Starts rendering the sounds not rendered yet on a worker thread (once).
+    void RenderInBackground();
+    // True once every clip is in place. Call from the main thread: finished work from the
+    // worker is taken into the events here.
+    bool Rendered();
+    // A clip of an event, rendered here if the worker has not got to it yet.
+    std::shared_ptr<const SampleBuffer> Clip(const AudioEventDesc& event, size_t sound, size_t variant);
 
     const AudioEventDesc* Find(const std::string& path) const;
     const std::map<std::string, AudioEventDesc>& Events() const { return events; }
@@ -54,7 +69,15 @@ public:
     const std::map<std::string, float>& Buses() const { return buses; }
     int SampleRate() const { return sampleRate; }
 
+    struct Recipe;  // how one sound of one event is made
+
 private:
+    struct Renders;  // the worker and what it made
+    void RenderNow();
+
+    std::vector<Recipe> recipes;
+    std::unique_ptr<Renders> renders;
+    bool rendered = false;
     std::map<std::string, AudioEventDesc> events;
     std::map<std::string, float> buses;
     int sampleRate = 44100;

@@ -251,4 +251,48 @@ void SfxSynth::MakeLoop(std::vector<float>& samples, int crossfade) {
     samples.resize(keep);
 }
 
+// The pitch is followed exactly as Render does, since a falling slide may end the sound.
+size_t SfxSynth::Length(const SynthParams& p, int rate) {
+    const float dt = 1.0f / rate;
+    const int delaySamples = static_cast<int>(p.delay * rate);
+    const int total = delaySamples + static_cast<int>((p.attack + p.sustain + p.decay) * rate);
+    if (total <= 0) return 0;
+    if (!(p.minFrequency > 0)) return static_cast<size_t>(total);
+    float freq = p.frequency, slide = p.slide, sinceRestart = 0;
+    bool arpeggioDone = false;
+    for (int i = delaySamples; i < total; ++i) {
+        if (p.repeat > 0 && sinceRestart >= p.repeat) {
+            freq = p.frequency;
+            slide = p.slide;
+            sinceRestart = 0;
+            arpeggioDone = false;
+        }
+        if (!arpeggioDone && p.arpeggio != 1.0f && sinceRestart >= p.arpeggioDelay) {
+            freq *= p.arpeggio;
+            arpeggioDone = true;
+        }
+        freq *= std::exp2(slide * dt);
+        slide += p.slideAccel * dt;
+        if (freq < p.minFrequency) return static_cast<size_t>(i);
+        sinceRestart += dt;
+    }
+    return static_cast<size_t>(total);
+}
+
+size_t SfxSynth::LayersLength(const std::vector<SynthParams>& layers, int rate) {
+    size_t n = 0;
+    for (auto& layer : layers) n = std::max(n, Length(layer, rate));
+    return n;
+}
+
+size_t SfxSynth::ResampledLength(size_t length, float factor) {
+    if (factor <= 0 || length == 0 || factor == 1.0f) return length;
+    return static_cast<size_t>(length / factor);
+}
+
+size_t SfxSynth::LoopLength(size_t length, int crossfade) {
+    crossfade = std::min<int>(crossfade, static_cast<int>(length) / 2);
+    return crossfade <= 0 ? length : length - crossfade;
+}
+
 }  // namespace fl

@@ -57,6 +57,12 @@ public:
     static std::vector<float> Resample(const std::vector<float>& in, float factor);
     // Folds the tail over the head so the sound repeats without a click.
     static void MakeLoop(std::vector<float>& samples, int crossfadeSamples);
+
+    // The sample counts the calls above give, without making a sample.
+    static size_t Length(const SynthParams& p, int sampleRate);
+    static size_t LayersLength(const std::vector<SynthParams>& layers, int sampleRate);
+    static size_t ResampledLength(size_t length, float factor);
+    static size_t LoopLength(size_t length, int crossfadeSamples);
 };
 
 }  // namespace fl
