@@ -15,6 +15,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/event_bank.h"
 #include "engine/audio/sfx_synth.h"
+#include "engine/core/assets.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -397,6 +398,21 @@ TEST(ShippedBank, EveryEventLoadsAndSounds) {
     for (const char* path : required) EXPECT_NE(bank->Find(path), nullptr) << path;
     for (const char* material : {"stone", "gravel", "sand", "dirt", "wood", "metal", "grass", "ice", "water"})
         EXPECT_NE(bank->Find(std::string("event:/hero/footstep/") + material), nullptr) << material;
+
+    // A bank nobody hears is only measured; its lengths are the rendered ones exactly (the
+    // null backend times voices by them).
+    std::shared_ptr<EventBank> measured =
+        EventBank::FromJson(Assets::ReadJson(AudioSystem::kBankFile), "bank.json", 44100, EventBank::RENDER::LATER);
+    for (auto& [path, e] : bank->Events()) {
+        const AudioEventDesc* m = measured->Find(path);
+        ASSERT_NE(m, nullptr) << path;
+        ASSERT_EQ(m->clips.size(), e.clips.size()) << path;
+        for (size_t i = 0; i < e.clips.size(); ++i)
+            for (size_t v = 0; v < e.clips[i].size(); ++v) {
+                EXPECT_EQ(m->clips[i][v], nullptr) << path;
+                EXPECT_EQ(m->lengths[i][v], e.clips[i][v]->size()) << path << " sound " << i << " variant " << v;
+            }
+    }
 
     for (auto& [path, e] : bank->Events()) {
         EXPECT_EQ(e.loop, e.bus == "vca:/amb") << path;
