@@ -140,14 +140,14 @@ void World::FreeDestroyed() {
         startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), [](Component* c) { return c->destroyed; }),
                          startQueue.end());
         componentsDirty = false;
-    }
-    // Components removed on their own (DestroyComponent) are freed here too.
-    for (auto& e : entities) {
-        auto& cs = e->components;
-        cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const std::unique_ptr<Component>& c) {
-                     return c->destroyed && !e->destroyed;
-                 }),
-                 cs.end());
+        // Components removed on their own (DestroyComponent) are freed here too.
+        for (auto& e : entities) {
+            auto& cs = e->components;
+            cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const std::unique_ptr<Component>& c) {
+                         return c->destroyed && !e->destroyed;
+                     }),
+                     cs.end());
+        }
     }
     if (freeQueue.empty()) return;
     std::sort(freeQueue.begin(), freeQueue.end());
