@@ -275,6 +275,27 @@ void ReadEntityRef(const Json& j, Entity*& out, LoadContext& ctx, const std::str
     });
 }
 
+void ReadEntityRef(const Json& j, EntityRef& out, LoadContext& ctx, const std::string& f) {
+    if (j.is_null()) {
+        out = EntityRef();
+        return;
+    }
+    if (!j.is_string()) ctx.Fail(f, "expected an entity path");
+    std::string path = j.get<std::string>();
+    EntityRef* target = &out;
+    Entity* cur = ctx.current;
+    Entity* root = ctx.root;
+    std::string where = ctx.Describe(f);
+    ctx.Defer([target, cur, root, path, where]() {
+        LoadContext scope;
+        scope.current = cur;
+        scope.root = root;
+        Entity* e = scope.ResolvePath(path);
+        if (!e) throw LoadError(where + ": no entity at path \"" + path + "\"");
+        *target = EntityRef(e);
+    });
+}
+
 void ReadBasic(const Json& j, BoundEvent& out, LoadContext& ctx, const std::string& f) {
     if (!j.is_array()) ctx.Fail(f, "expected a list of calls");
     out.calls.clear();

@@ -191,6 +191,8 @@ void ReadBasic(const Json& j, Color& out, LoadContext& ctx, const std::string& f
 void ReadBasic(const Json& j, LayerMask& out, LoadContext& ctx, const std::string& f);
 void ReadBasic(const Json& j, BoundEvent& out, LoadContext& ctx, const std::string& f);
 void ReadEntityRef(const Json& j, Entity*& out, LoadContext& ctx, const std::string& f);
+// The same path, held by a reference that turns null when the entity is freed.
+void ReadEntityRef(const Json& j, EntityRef& out, LoadContext& ctx, const std::string& f);
 Json WriteBasic(bool v);
 Json WriteBasic(int v);
 Json WriteBasic(float v);
@@ -221,7 +223,7 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx, const std::string& f) {
         int v = 0;
         if (!j.is_number_integer() || !JsonInt(j, v)) ctx.Fail(f, "expected an enum name or integer");
         out = static_cast<T>(v);
-    } else if constexpr (std::is_same_v<T, Entity*>) {
+    } else if constexpr (std::is_same_v<T, Entity*> || std::is_same_v<T, EntityRef>) {
         ReadEntityRef(j, out, ctx, f);
     } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
         // A component on the referenced entity.
