@@ -8,16 +8,12 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/unit_attack.h"
+#include "game/combat/unit_hurt.h"
 #include "game/units/unit_collisions.h"
 #include "game/units/unit_jump.h"
 #include "game/units/unit_main.h"
 #include "game/units/unit_movement.h"
 #include "game/units/unit_state.h"
-
-#if __has_include("game/combat/unit_hurt.h")
-#include "game/combat/unit_hurt.h"
-#define FROST_ENEMIES_HAVE_HURT 1
-#endif
 
 namespace frost {
 
@@ -243,13 +239,7 @@ bool EnemyActions::ObstaclesCheck(bool cliffCheck) {
 
 // ---- helpers ------------------------------------------------------------------------------
 
-bool EnemyActions::IsStunned() const {
-#ifdef FROST_ENEMIES_HAVE_HURT
-    return uMain && uMain->uHurt && uMain->uHurt->IsStunned();
-#else
-    return false;
-#endif
-}
+bool EnemyActions::IsStunned() const { return uMain && uMain->uHurt && uMain->uHurt->IsStunned(); }
 
 bool EnemyActions::Flying() const { return uMain && uMain->uState && uMain->uState->Flying(); }
 
