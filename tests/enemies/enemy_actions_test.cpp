@@ -199,7 +199,9 @@ TEST_F(EnemyActionsTest, MoveToCliffPausesAtTheEdgeThenTurns) {
         rig.Frames(1);
         if (u.ai->WaypointSpotted() && pauseStart < 0) pauseStart = i;
         if (pauseStart >= 0 && !u.ai->WaypointSpotted()) pauseEnd = i;
-        if (pauseStart >= 0 && pauseEnd < 0) EXPECT_EQ(u.Input().x, 0);
+        if (pauseStart >= 0 && pauseEnd < 0) {
+            EXPECT_EQ(u.Input().x, 0);
+        }
     }
     ASSERT_GE(pauseStart, 0) << "never reached the edge";
     ASSERT_GT(pauseEnd, pauseStart);
