@@ -142,21 +142,6 @@ STUMP = [
     "kglkkkkkkkkkkglk",
     ".kkk........kkk.",
 ]
-STUMP_GULP = [
-    "..kkkkkkkkkkkk..",
-    ".kOoooooooooOOk.",
-    ".kokkkkkkkkkkOk.",
-    "kOkMMMMMMMMMMkOk",
-    "kokMMMMrrMMMMkOk",
-    "kOkkkkkkkkkkkkok",
-    ".koOnoOoonOoOnk.",
-    ".kOonOoOnoOonOk.",
-    ".koOnoOonoOoOnk.",
-    ".kOonOoOnoOnoOk.",
-    "kgkoOnoOonoOnkgk",
-    "kglkkkkkkkkkkglk",
-    ".kkk........kkk.",
-]
 
 MUSHROOM = [
     "....kkkkkk....",
@@ -255,9 +240,8 @@ def sprites():
     out["flyer_death_0"] = cell([(flip_v(dead_eyes(FLYER_BODY)), 0, 0), at(flip_v(FLYER_WING_MID), 0, 0),
                                  at(flip_v(flip_h(FLYER_WING_MID)), 8, 0)])
 
-    # Spawner stump: resting and the gulp it gives when it eats a mushroom.
+    # Spawner stump and the mushroom that feeds it.
     out["stump_idle_0"] = cell([(STUMP, 0, 0)])
-    out["stump_gulp_0"] = cell([(STUMP_GULP, 0, 0)])
     out["mushroom_0"] = cell([(MUSHROOM, 0, 0)])
     return out
 
