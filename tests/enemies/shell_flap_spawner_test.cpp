@@ -73,8 +73,9 @@ TEST_F(ShellTest, KickedShellSlidesForExactlyItsStepCountThenRests) {
         if (move->Sliding()) EXPECT_NEAR(shell.V().x, 5, 0.01f);
     }
     EXPECT_EQ(steps, 30);
-    EXPECT_EQ(shell.State(), UNITSTATE::IDLE);
+    // The movement's own walk state lasts until its input is cleared, one frame on.
     rig.Frames(1);
+    EXPECT_EQ(shell.State(), UNITSTATE::IDLE);
     EXPECT_FALSE(move->hitBC->Enabled());
 }
 
