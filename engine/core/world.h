@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/entity.h"
@@ -104,6 +105,26 @@ public:
     // Runs only the fixed physics steps due (used by tests that drive physics directly).
     void PhysicsSteps(int count);
 
+    // Services: a component makes itself known to its world under a type (a menu when it is
+    // created) and withdraws when it goes; callers ask each time they need it and get null
+    // once it is gone, instead of scanning the scene or keeping a pointer across frames.
+    template <class T>
+    void Provide(T* service) {
+        if (service) services[std::type_index(typeid(T))] = service;
+    }
+    // Only the provider that is registered withdraws: a second, self-destroying one must
+    // not take the first one's place away.
+    template <class T>
+    void Withdraw(T* service) {
+        auto it = services.find(std::type_index(typeid(T)));
+        if (it != services.end() && it->second == service) services.erase(it);
+    }
+    template <class T>
+    T* Service() const {
+        auto it = services.find(std::type_index(typeid(T)));
+        return it == services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     RoutineScheduler& Routines() { return routines; }
     SceneManager& Scenes() { return *scenes; }
 
@@ -131,6 +152,7 @@ private:
     std::vector<Component*> startQueue;
     std::vector<Entity*> destroyQueue;
     std::vector<std::unique_ptr<System>> systems;
+    std::unordered_map<std::type_index, void*> services;
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
     std::vector<Entity*> freeQueue;  // destroyed, hooks done, memory freed at the end of the frame

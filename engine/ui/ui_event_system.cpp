@@ -6,6 +6,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/time.h"
+#include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -31,6 +32,20 @@ Vec2 StickStep(Vec2 v, float threshold) {
 }
 
 float AxisValue(Sint16 raw) { return std::max(-1.0f, raw / 32767.0f); }
+
+bool IsDeviceEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return true;
+        default: return false;
+    }
+}
 
 // `button` if it is still a component of the referenced entity, else null.
 Button* StillThere(const EntityRef& ref, Button* button) {
@@ -148,10 +163,52 @@ void UIEventSystem::Input() {
     // Handlers may open menus that raise more events; take this frame's batch first.
     std::vector<SDL_Event> batch;
     batch.swap(queue);
-    for (const SDL_Event& e : batch) Handle(e);
+    const bool replaying = InputSystem::Replaying();
+    for (const SDL_Event& e : batch) {
+        if (replaying && IsDeviceEvent(e)) continue;
+        Handle(e);
+    }
+    if (replaying) PollReplayedControls();
     if ((padDirection.x != 0.0f || padDirection.y != 0.0f) && Time::RealTime() >= nextRepeat) {
         Navigate(padDirection);
         nextRepeat = Time::RealTime() + kRepeatInterval;
+    }
+}
+
+void UIEventSystem::PollReplayedControls() {
+    struct Replayed {
+        const char* path;
+        bool pad;
+        int code;  // SDL key code or game-controller button
+    };
+    static const Replayed controls[] = {
+        {"<Keyboard>/upArrow", false, SDLK_UP},
+        {"<Keyboard>/downArrow", false, SDLK_DOWN},
+        {"<Keyboard>/leftArrow", false, SDLK_LEFT},
+        {"<Keyboard>/rightArrow", false, SDLK_RIGHT},
+        {"<Keyboard>/enter", false, SDLK_RETURN},
+        {"<Keyboard>/space", false, SDLK_SPACE},
+        {"<Gamepad>/dpad/up", true, SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"<Gamepad>/dpad/down", true, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {"<Gamepad>/dpad/left", true, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {"<Gamepad>/dpad/right", true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {"<Gamepad>/buttonSouth", true, SDL_CONTROLLER_BUTTON_A},
+    };
+    constexpr size_t count = sizeof controls / sizeof controls[0];
+    replayHeld.resize(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        const bool down = InputSystem::ReadControl(controls[i].path).x > 0.5f;
+        if (down == replayHeld[i]) continue;
+        replayHeld[i] = down;
+        SDL_Event e{};
+        if (controls[i].pad) {
+            e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.button = static_cast<Uint8>(controls[i].code);
+        } else {
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.sym = controls[i].code;
+        }
+        Handle(e);
     }
 }
 

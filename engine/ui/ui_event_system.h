@@ -11,6 +11,9 @@
 //                                       press and release on one button
 //                                       clicks it; on a touch screen (handheld) there is
 //                                       no hover: a tap selects and clicks
+// While a replay plays, live events are ignored like everywhere else, and the UI reads the
+// replayed keyboard and gamepad controls instead (arrows, Enter, Space, d-pad, south button),
+// so a replay can work the menus.
 // Mouse positions arrive in window points and are mapped through the render system's
 // letterbox to virtual-screen pixels (see WindowToScreen).
 //
@@ -85,6 +88,8 @@ private:
     enum class PRESSSOURCE { NONE, KEY, PAD, POINTER };
 
     void Handle(const SDL_Event& e);
+    // Turns changes of the replayed controls into the events a live device would send.
+    void PollReplayedControls();
     void PointerMoved(Vec2 p);
     void PointerDown(Vec2 p);
     void PointerUp(Vec2 p);
@@ -107,6 +112,7 @@ private:
     Vec2 padDirection;
     float nextRepeat = 0.0f;
     bool pointerPlaced = false;
+    std::vector<bool> replayHeld;
 };
 
 }  // namespace fl

@@ -1,7 +1,403 @@
 #include "game/menus/game_menu_pc.h"
 
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/player_input.h"
+#include "engine/platform/application.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/combat/player_dead.h"
+#include "game/menus/hero_health.h"
+#include "game/menus/levels_menu_pc.h"
+#include "game/menus/pause_menu.h"
+#include "game/shared/shared_types.h"
+#include "game/progress/level_loader.h"
+#include "game/run/coin_item.h"
+#include "game/run/fruit_item.h"
+#include "game/run/player_finish.h"
+#include "game/run/player_settings.h"
+#include "game/run/player_spawner.h"
+
 namespace frost {
 
 fl::Event<int> GameMenuPC::OnPlayerChange;
+
+FL_DESCRIBE(GameMenu) { type.Base<Menu>(); }
+
+FL_DESCRIBE(GameMenuPC) {
+    type.Base<GameMenu>()
+        .Field("coinsAmount", &GameMenuPC::coinsAmount)
+        .Field("fruitsAmount", &GameMenuPC::fruitsAmount)
+        .Field("time", &GameMenuPC::time)
+        .Field("hearts", &GameMenuPC::hearts)
+        .Field("winPopup", &GameMenuPC::winPopup)
+        .Field("heartAmount", &GameMenuPC::heartAmount)
+        .Field("timeAmount", &GameMenuPC::timeAmount)
+        .Field("fruitAmount", &GameMenuPC::fruitAmount)
+        .Field("heartImg", &GameMenuPC::heartImg)
+        .Field("timeImg", &GameMenuPC::timeImg)
+        .Field("fruitImg", &GameMenuPC::fruitImg)
+        .Field("nextButton", &GameMenuPC::nextButton)
+        .Field("retryButton", &GameMenuPC::retryButton)
+        .Field("failPopup", &GameMenuPC::failPopup)
+        .Field("retryFailButton", &GameMenuPC::retryFailButton)
+        .Field("backFailButton", &GameMenuPC::backFailButton)
+        .Op("OnNextPressed", &GameMenuPC::OnNextPressed)
+        .Op("OnRestartPressed", &GameMenuPC::OnRestartPressed)
+        .Op("OnLevelMenuPressed", &GameMenuPC::OnLevelMenuPressed)
+        .Op("OnPausePressed", &GameMenuPC::OnPausePressed)
+        .Op("LevelWin", &GameMenuPC::LevelWin)
+        .Op("LevelFail", &GameMenuPC::LevelFail);
+}
+
+namespace {
+
+void Show(fl::Entity* e, bool shown) {
+    if (e) e->SetActive(shown);
+}
+void SetText(fl::Text* label, const std::string& text) {
+    if (label) label->SetText(text);
+}
+void SetInteractable(fl::Button* b, bool value) {
+    if (b) b->SetInteractable(value);
+}
+// The level after `level` exists, is built and its scene is in the build.
+bool NextLevelPlayable(const LevelsPC& lv, int level) {
+    const int next = level + 1;
+    if (next < 0 || next >= static_cast<int>(lv.LevelsList().size())) return false;
+    const LevelPC& r = lv.LevelsList()[next];
+    fl::World* w = fl::World::Current();
+    return !r.UnderConstructon() && w && w->Scenes().CanLoad(r.LevelSceneName());
+}
+
+void SelectIfLive(fl::Button* b) {
+    if (b && b->IsActiveAndEnabled()) b->Select();
+}
+
+}  // namespace
+
+LevelsMenuPC* GameMenuPC::Lm() const { return LevelsMenuPC::Of(*GetWorld()); }
+
+LevelsPC* GameMenuPC::Progress() const {
+    LevelsMenuPC* lm = Lm();
+    return lm ? &lm->Levels() : nullptr;
+}
+
+int GameMenuPC::Mode() const {
+    LevelsMenuPC* lm = Lm();
+    return lm ? lm->CurrentMode() : 0;
+}
+
+void GameMenuPC::OnStart() {
+    if (!subscribed) {
+        // The menu outlives every level: these stay until the menu itself goes.
+        subscribed = true;
+        FruitItem::OnCollectFruit.Add(this, &GameMenuPC::FruitCounterUpdate);
+        CoinItem::OnCollectCoin.Add(this, &GameMenuPC::CoinCounterIncrease);
+        PlayerSpawner::OnPlayerSpawn.Add(this, &GameMenuPC::Initialize);
+        PlayerSpawner::OnPlayerChange.Add(this, &GameMenuPC::SetPlayerHealth);
+        PlayerFinish::OnPlayerFinish.Add(this, &GameMenuPC::LevelWin);
+        PlayerDead::OnPlayerDead.Add(this, &GameMenuPC::LevelFail);
+        actions->Menu().Pause()->performed.Add(this, [this](const CallbackContext&) { OnPausePressed(); });
+        actions->CharacterControls().ChangeCharacter()->performed.Add(
+            this, [this](const CallbackContext& c) { OnChangeCharacterPerformed(c.ReadValue<float>()); });
+    }
+    if (!Lm()) fl::Log::Error("GameMenuPC: the menus have no desktop level selection");
+    for (fl::Entity* icon : coinsAmount) Show(icon, false);
+    for (fl::Entity* heart : hearts)
+        if (heart && !heart->Children().empty()) Show(heart->Children().front(), false);
+    SetText(time, "");
+    SetText(fruitsAmount, "");
+    Show(winPopup, false);
+    Show(failPopup, false);
+    coinsNum = 0;
+}
+
+void GameMenuPC::OnDestroy() {
+    if (subscribed) {
+        FruitItem::OnCollectFruit.Remove(this, &GameMenuPC::FruitCounterUpdate);
+        CoinItem::OnCollectCoin.Remove(this, &GameMenuPC::CoinCounterIncrease);
+        PlayerSpawner::OnPlayerSpawn.Remove(this, &GameMenuPC::Initialize);
+        PlayerSpawner::OnPlayerChange.Remove(this, &GameMenuPC::SetPlayerHealth);
+        PlayerFinish::OnPlayerFinish.Remove(this, &GameMenuPC::LevelWin);
+        PlayerDead::OnPlayerDead.Remove(this, &GameMenuPC::LevelFail);
+        actions->Menu().Pause()->performed.Remove(this);
+        actions->CharacterControls().ChangeCharacter()->performed.Remove(this);
+    }
+    GameMenu::OnDestroy();
+}
+
+void GameMenuPC::ShowMenu() {
+    SetInteractable(nextButton, true);
+    SetInteractable(retryButton, true);
+    SetInteractable(retryFailButton, true);
+    popupOpened = false;
+    Show(winPopup, false);
+    Show(failPopup, false);
+}
+
+void GameMenuPC::OnChangeCharacterPerformed(float value) {
+    LevelsMenuPC* lm = Lm();
+    if (!lm) return;
+    const auto& allowed = lm->GameModesChangeCharactersOnLevel();
+    int mode = lm->CurrentMode();
+    if (mode < 0 || mode >= static_cast<int>(allowed.size()) || !allowed[mode]) return;
+    int step = ActionStep(value);
+    if (step > -1 && step < 1) return;
+    OnPlayerChange.Raise(step);
+}
+
+void GameMenuPC::MatchCurrentLevelToScene() {
+    LevelsMenuPC* lm = Lm();
+    if (!lm) return;
+    const auto& list = lm->Levels().LevelsList();
+    const std::string& scene = GetWorld()->Scenes().ActiveSceneName();
+    int current = lm->CurrentLevel();
+    if (current >= 0 && current < static_cast<int>(list.size()) && list[current].LevelSceneName() == scene) return;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i)
+        if (list[i].LevelSceneName() == scene) {
+            lm->SetCurrentLevel(i);
+            return;
+        }
+}
+
+void GameMenuPC::Initialize(fl::Entity* player) {
+    activeHero = player;
+    MatchCurrentLevelToScene();
+    LevelsPC* lv = Progress();
+    const int mode = Mode();
+    if (lv && mode == 1) healthMax = healthCurrent = lv->StartHealthArcade();
+    if (lv && mode == 2) healthMax = healthCurrent = lv->StartHealthDescent();
+    SetPlayerHealth(player);
+    coinsNum = 0;
+    ShowCoins();
+    startTime = fl::Time::GameTime();
+    if (mode == 0 || !lv) {
+        fruitsCollected = 0;
+        addTime = 0;
+        fruitsOnLevel = static_cast<int>(GetWorld()->FindAllWithTag("Fruit").size());
+        SetText(fruitsAmount, std::to_string(fruitsCollected) + "/" + std::to_string(fruitsOnLevel));
+    } else {
+        addTime = mode == 1 ? lv->TimeCurrentArcadeMode() : lv->TimeCurrentDescentMode();
+        // After a paid continue the run keeps what is left after paying.
+        if (!continued) fruitsCollected = mode == 1 ? lv->CurrentFruitArcadeMode() : lv->CurrentFruitDescentMode();
+        SetText(fruitsAmount, std::to_string(fruitsCollected));
+    }
+    continued = false;
+}
+
+void GameMenuPC::SetPlayerHealth(fl::Entity* player) {
+    activeHero = player;
+    LevelsPC* lv = Progress();
+    const int mode = Mode();
+    if (mode == 0 || !lv) {
+        int current = 0, maximum = 0;
+        ReadHeroHealth(player, current, maximum);
+        healthMax = maximum;
+        healthCurrent = current;
+    } else {
+        healthMax = mode == 1 ? lv->StartHealthArcade() : lv->StartHealthDescent();
+        WriteHeroHealth(player, healthCurrent);
+    }
+    auto* settings = player ? player->GetComponent<PlayerSettings>() : nullptr;
+    for (int i = 0; i < static_cast<int>(hearts.size()); ++i) {
+        fl::Entity* slot = hearts[i];
+        if (!slot) continue;
+        fl::Entity* lost = slot->Children().empty() ? nullptr : slot->Children().front();
+        Show(lost, false);
+        Show(slot, false);
+        if (i < healthMax) {
+            Show(slot, true);
+            if (auto* img = slot->GetComponent<fl::Image>(); img && settings && settings->HeartImage())
+                img->sprite = {settings->HeartImage()->name, settings->HeartImage()};
+        }
+        if (i >= healthCurrent) Show(lost, true);
+    }
+}
+
+void GameMenuPC::OnUpdate() {
+    fl::Entity* hero = activeHero.Get();
+    if (!hero) return;
+    int current = 0, maximum = 0;
+    if (ReadHeroHealth(hero, current, maximum) && current != healthCurrent) {
+        healthCurrent = current;
+        SetPlayerHealth(hero);
+    }
+    currentTime = fl::Time::GameTime() - startTime + addTime;
+    SetText(time, TimeLabel(currentTime));
+}
+
+void GameMenuPC::FruitCounterUpdate() {
+    ++fruitsCollected;
+    if (Mode() == 0) SetText(fruitsAmount, std::to_string(fruitsCollected) + "/" + std::to_string(fruitsOnLevel));
+    else SetText(fruitsAmount, std::to_string(fruitsCollected));
+}
+
+void GameMenuPC::ShowCoins() {
+    for (int i = 0; i < static_cast<int>(coinsAmount.size()); ++i) Show(coinsAmount[i], i < coinsNum);
+}
+
+void GameMenuPC::CoinCounterIncrease() {
+    if (coinsNum >= static_cast<int>(coinsAmount.size())) return;
+    ++coinsNum;
+    ShowCoins();
+}
+
+void GameMenuPC::OnPausePressed() {
+    if (popupOpened) return;
+    fl::Time::SetTimeScale(0.0f);
+    // The hero must not take the keys that work the pause menu; resume gives them back.
+    if (!IsMobileDevice())
+        if (fl::Entity* hero = GetWorld()->FindWithTag("Player"))
+            if (auto* input = hero->GetComponent<fl::PlayerInput>()) input->SetEnabled(false);
+    PauseMenu::Open();
+}
+
+void GameMenuPC::LevelWin() {
+    LevelsMenuPC* lm = Lm();
+    if (!lm) return;
+    LevelsPC& lv = lm->Levels();
+    const int mode = lm->CurrentMode();
+    const int level = lm->CurrentLevel();
+    const int count = static_cast<int>(lv.LevelsList().size());
+    popupOpened = true;
+    Show(heartImg, false);
+    Show(timeImg, false);
+    Show(fruitImg, false);
+    Show(timeImg, true);
+    SetText(timeAmount, TimeLabel(currentTime));
+    SetText(time, TimeLabel(currentTime));
+    if (lv.OpenedLevels() == level + 1 && lv.OpenedLevels() < count) lv.SetOpenedLevels(lv.OpenedLevels() + 1);
+    // The last level has no next one; neither has a level whose next one is not built yet.
+    if (count == level + 1 || !NextLevelPlayable(lv, level)) SetInteractable(nextButton, false);
+    lm->SaveProgress();
+    if (mode == 1 || mode == 2) {
+        const bool arcade = mode == 1;
+        SetInteractable(retryButton, false);
+        Show(heartImg, true);
+        SetText(heartAmount, std::to_string(healthCurrent));
+        Show(fruitImg, true);
+        SetText(fruitAmount, std::to_string(fruitsCollected));
+        if (arcade) {
+            lv.SetCurrentFruitArcadeMode(fruitsCollected);
+            lv.SetTimeCurrentArcadeMode(currentTime);
+        } else {
+            lv.SetCurrentFruitDescentMode(fruitsCollected);
+            lv.SetTimeCurrentDescentMode(currentTime);
+        }
+        if (level < count - 1) {
+            if (arcade) lv.SetCurrentLevelArcadeMode(level + 1);
+            else lv.SetCurrentLevelDescentMode(level + 1);
+        } else {
+            float record = arcade ? lv.TimeRecordArcadeMode() : lv.TimeRecordDescentMode();
+            if (currentTime < record || record < 1) {
+                if (arcade) lv.SetTimeRecordArcadeMode(currentTime);
+                else lv.SetTimeRecordDescentMode(currentTime);
+            }
+            if (arcade) lv.SetCurrentLevelArcadeMode(0);
+            else lv.SetCurrentLevelDescentMode(0);
+        }
+    } else if (level >= 0 && level < count) {
+        LevelPC& r = lv.LevelsList()[level];
+        int current = 0, maximum = 0;
+        ReadHeroHealth(activeHero.Get(), current, maximum);
+        SetText(heartAmount, std::to_string(current) + "/" + std::to_string(maximum));
+        if (current == maximum) {
+            r.SetNoDamadge(true);
+            Show(heartImg, true);
+        }
+        if (fruitsCollected == fruitsOnLevel) Show(fruitImg, true);
+        SetText(fruitAmount, std::to_string(fruitsCollected) + "/" + std::to_string(fruitsOnLevel));
+        r.SetFruitsCollected(fruitsCollected);
+        const int hero = lm->CurrentHero();
+        auto& times = r.LevelTimeStoryMode();
+        if (hero >= 0 && hero < static_cast<int>(times.size())) {
+            if (currentTime < times[hero] || times[hero] == 0) times[hero] = currentTime;
+        } else {
+            fl::Log::Error("GameMenuPC: level " + r.LevelSceneName() + " has no story time for hero " +
+                           std::to_string(hero));
+        }
+    }
+    lm->SaveProgress();
+    fl::Time::SetTimeScale(0.0f);
+    Show(winPopup, true);
+    SelectIfUsable(selectedButton);
+}
+
+void GameMenuPC::LevelFail() {
+    popupOpened = true;
+    LevelsMenuPC* lm = Lm();
+    const int mode = lm ? lm->CurrentMode() : 0;
+    Show(failPopup, true);
+    if (lm && (mode == 1 || mode == 2)) {
+        LevelsPC& lv = lm->Levels();
+        const int cost = mode == 1 ? lv.FruitsToContinueArcade() : lv.FruitsToContinueDescent();
+        if (fruitsCollected < cost) {
+            SetInteractable(retryFailButton, false);
+            if (mode == 1) {
+                lv.SetCurrentFruitArcadeMode(0);
+                lv.SetCurrentLevelArcadeMode(0);
+                lv.SetTimeCurrentArcadeMode(0);
+            } else {
+                lv.SetCurrentFruitDescentMode(0);
+                lv.SetCurrentLevelDescentMode(0);
+                lv.SetTimeCurrentDescentMode(0);
+            }
+            lm->SaveProgress();
+            SelectIfLive(backFailButton);
+            return;
+        }
+    }
+    SelectIfLive(retryFailButton);
+}
+
+void GameMenuPC::OnRestartPressed() {
+    popupOpened = false;
+    ButtonClickSFX();
+    fl::Time::SetTimeScale(1.0f);
+    LevelsMenuPC* lm = Lm();
+    const int mode = lm ? lm->CurrentMode() : 0;
+    if (lm && (mode == 1 || mode == 2)) {
+        LevelsPC& lv = lm->Levels();
+        const int cost = mode == 1 ? lv.FruitsToContinueArcade() : lv.FruitsToContinueDescent();
+        // Exactly the cost is enough to continue.
+        if (cost > fruitsCollected) return;
+        fruitsCollected -= cost;
+        continued = true;
+        if (fl::Entity* respawn = GetWorld()->FindWithTag("Respawn"))
+            if (auto* spawner = respawn->GetComponent<PlayerSpawner>()) spawner->SpawnPlayer();
+    } else {
+        fl::SceneManager& scenes = GetWorld()->Scenes();
+        scenes.LoadScene(scenes.ActiveSceneName());
+    }
+    Show(winPopup, false);
+    Show(failPopup, false);
+}
+
+void GameMenuPC::OnNextPressed() {
+    LevelsMenuPC* lm = Lm();
+    if (!lm) return;
+    LevelsPC& lv = lm->Levels();
+    const int count = static_cast<int>(lv.LevelsList().size());
+    if (lm->CurrentLevel() >= count - 1 || !NextLevelPlayable(lv, lm->CurrentLevel())) return;
+    lm->SetCurrentLevel(lm->CurrentLevel() + 1);
+    ButtonClickSFX();
+    fl::Time::SetTimeScale(1.0f);
+    lm->SaveProgress();
+    LevelLoader::LoadLevel(lv.LevelsList()[lm->CurrentLevel()].LevelSceneName());
+    Show(winPopup, false);
+    popupOpened = false;
+}
+
+void GameMenuPC::OnLevelMenuPressed() {
+    ButtonClickSFX();
+    fl::Time::SetTimeScale(1.0f);
+    LevelLoader::LoadMainMenuLevel();
+    LevelsMenu::Open();
+}
 
 }  // namespace frost

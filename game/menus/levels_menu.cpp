@@ -2,7 +2,7 @@
 
 namespace frost {
 
-FL_DESCRIBE(LevelsMenu) { type.Field("currentHero", &LevelsMenu::currentHero); }
+FL_DESCRIBE(LevelsMenu) { type.Base<Menu>().Field("currentHero", &LevelsMenu::currentHero); }
 
 FL_DESCRIBE(LevelsMenuMobile) {
     type.Base<LevelsMenu>().Field("levels", &LevelsMenuMobile::levels).Field("currentLevel", &LevelsMenuMobile::currentLevel);

@@ -1,5 +1,5 @@
-// Level selection: the desktop and handheld variants share the chosen hero, which the
-// level's spawner reads and writes.
+// Level selection: the desktop level map (LevelsMenuPC) and the handheld level pages share
+// the chosen hero, which the level's spawner reads and writes.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,7 @@
 
 namespace frost {
 
-class LevelsMenu : public Menu {
+class LevelsMenu : public SingletonMenu<LevelsMenu> {
     FL_COMPONENT(LevelsMenu)
 public:
     int CurrentHero() const { return currentHero; }
@@ -23,12 +23,19 @@ protected:
 class LevelsMenuMobile : public LevelsMenu {
     FL_COMPONENT(LevelsMenuMobile)
 public:
+    // The handheld level selection of a world, or null (none, or the desktop one).
+    static LevelsMenuMobile* Of(const fl::World& world) {
+        return dynamic_cast<LevelsMenuMobile*>(world.Service<LevelsMenu>());
+    }
+
     LevelsMobile* Levels() const { return levels.get(); }
     void SetLevels(std::shared_ptr<LevelsMobile> v) { levels = std::move(v); }
     int CurrentLevel() const { return currentLevel; }
     void SetCurrentLevel(int v) { currentLevel = v; }
     // The chosen level's record, or null when there is none.
     LevelMobile* CurrentLevelRecord() const;
+
+    void ShowMenu() override {}
 
 private:
     std::shared_ptr<LevelsMobile> levels;

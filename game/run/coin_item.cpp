@@ -19,7 +19,7 @@ FL_DESCRIBE(CoinItem) {
 
 void CoinItem::OnStart() {
     if (!uSFX) uSFX = GetEntity()->GetComponent<UnitSFX>();
-    lm = GetWorld()->FindObjectOfType<LevelsMenuMobile>(true);
+    LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld());
     if (!lm || !lm->IsMobileDevice()) return;
     LevelMobile* level = lm->CurrentLevelRecord();
     if (!level) return;
@@ -36,6 +36,7 @@ void CoinItem::OnTriggerEnter(fl::Collider& other) {
     // Two colliders of the hero entering in one step must not count the coin twice.
     if (collected || !GetEntity()->ActiveInHierarchy()) return;
     collected = true;
+    LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld());
     if (lm && lm->IsMobileDevice()) {
         if (LevelMobile* level = lm->CurrentLevelRecord())
             if (coinNum >= 0 && coinNum < static_cast<int>(level->CoinEnabled().size()))

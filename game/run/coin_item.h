@@ -12,7 +12,6 @@
 namespace frost {
 
 class UnitSFX;
-class LevelsMenuMobile;
 
 class CoinItem : public fl::Component {
     FL_COMPONENT(CoinItem)
@@ -30,7 +29,6 @@ protected:
     void OnStart() override;
 
 private:
-    LevelsMenuMobile* lm = nullptr;
     bool collected = false;
 };
 

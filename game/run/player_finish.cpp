@@ -24,8 +24,7 @@ FL_DESCRIBE(PlayerFinish) {
 
 void PlayerFinish::OnStart() {
     CoinItem::OnCollectCoin.Add(this, &PlayerFinish::OnCoinCollected);
-    lm = GetWorld()->FindObjectOfType<LevelsMenuMobile>(true);
-    if (lm) {
+    if (LevelsMenuMobile::Of(*GetWorld())) {
         // Handheld: coins are currency, so the finish opens at once with every lamp lit.
         CoinItem::OnCollectCoin.Remove(this, &PlayerFinish::OnCoinCollected);
         for (int i = 0; i < 3; ++i) OnCoinCollected();

@@ -13,8 +13,6 @@
 
 namespace frost {
 
-class LevelsMenuMobile;
-
 class PlayerFinish : public fl::Component {
     FL_COMPONENT(PlayerFinish)
 public:
@@ -38,7 +36,6 @@ protected:
 private:
     fl::Routine SetAlpha(fl::EntityRef who);
 
-    LevelsMenuMobile* lm = nullptr;
     fl::EntityRef player;
     int coinsCollected = 0;
 };

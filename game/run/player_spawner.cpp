@@ -42,14 +42,13 @@ void PlayerSpawner::OnStart() {
     GameMenuPC::OnPlayerChange.Add(this, &PlayerSpawner::OnChangeCharacter);
     // Until a hero exists the camera rests on the spawner.
     if (fl::FollowCamera* cam = FindVirtualCamera()) cam->SetFollow(GetEntity());
-    lm = GetWorld()->FindObjectOfType<LevelsMenu>(true);
-    if (lm) currentHeroNum = lm->CurrentHero();
+    if (LevelsMenu* lm = GetWorld()->Service<LevelsMenu>()) currentHeroNum = lm->CurrentHero();
 }
 
 void PlayerSpawner::OnDisable() { GameMenuPC::OnPlayerChange.Remove(this, &PlayerSpawner::OnChangeCharacter); }
 
 void PlayerSpawner::SpawnPlayer() {
-    if (lm) currentHeroNum = lm->CurrentHero();
+    if (LevelsMenu* lm = GetWorld()->Service<LevelsMenu>()) currentHeroNum = lm->CurrentHero();
     if (currentHeroNum < 0 || currentHeroNum >= static_cast<int>(heroTemplates.size()) ||
         !heroTemplates[currentHeroNum]) {
         fl::Log::Error("PlayerSpawner SpawnPlayer Error: no hero template " + std::to_string(currentHeroNum) + " on " +
@@ -82,7 +81,7 @@ void PlayerSpawner::OnChangeCharacter(int num) {
     const int n = static_cast<int>(heroTemplates.size());
     if (n == 0) return;
     currentHeroNum = ((currentHeroNum + num) % n + n) % n;
-    if (lm) lm->SetCurrentHero(currentHeroNum);
+    if (LevelsMenu* lm = GetWorld()->Service<LevelsMenu>()) lm->SetCurrentHero(currentHeroNum);
     ReplaceHero();
 }
 

@@ -18,8 +18,6 @@ class FollowCamera;
 
 namespace frost {
 
-class LevelsMenu;
-
 class PlayerSpawner : public fl::Component {
     FL_COMPONENT(PlayerSpawner)
 public:
@@ -56,7 +54,6 @@ private:
     fl::EntityRef hero;
     fl::FollowCamera* vcam = nullptr;
     int currentHeroNum = 0;
-    LevelsMenu* lm = nullptr;
 };
 
 }  // namespace frost

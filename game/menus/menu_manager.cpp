@@ -1,0 +1,108 @@
+#include "game/menus/menu_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "game/menus/menu.h"
+
+namespace frost {
+
+FL_DESCRIBE(MenuManager) {
+    type.Field("mainMenuTemplate", &MenuManager::mainMenuTemplate)
+        .Field("settingsMenuTemplate", &MenuManager::settingsMenuTemplate)
+        .Field("levelUnlockMenuTemplate", &MenuManager::levelUnlockMenuTemplate)
+        .Field("shopMenuTemplate", &MenuManager::shopMenuTemplate)
+        .Field("levelsMenuTemplate", &MenuManager::levelsMenuTemplate)
+        .Field("gameMenuTemplate", &MenuManager::gameMenuTemplate)
+        .Field("pauseMenuTemplate", &MenuManager::pauseMenuTemplate)
+        .Field("menuParent", &MenuManager::menuParent)
+        .Op("CloseMenu", &MenuManager::CloseMenu);
+}
+
+void OpenThroughManager(Menu* menu) {
+    if (MenuManager* manager = MenuManager::Instance()) manager->OpenMenu(menu);
+}
+
+MenuManager* MenuManager::Instance() {
+    fl::World* w = fl::World::Current();
+    return w ? w->Service<MenuManager>() : nullptr;
+}
+
+void MenuManager::OnCreate() {
+    if (Instance()) {  // the manager of an earlier scene already runs the menus
+        GetWorld()->Destroy(GetEntity());
+        return;
+    }
+    GetWorld()->Provide<MenuManager>(this);
+    // Kept entities are roots: a manager authored inside a level's prop leaves it first.
+    GetEntity()->SetParent(nullptr, true);
+    InitializeMenues();
+    GetWorld()->KeepOnLoad(GetEntity());
+}
+
+void MenuManager::OnDestroy() { GetWorld()->Withdraw<MenuManager>(this); }
+
+void MenuManager::InitializeMenues() {
+    fl::World& world = *GetWorld();
+    fl::Entity* parent = menuParent;
+    if (!parent) parent = world.CreateEntity("Menus");
+    parent->SetParent(nullptr, true);
+    world.KeepOnLoad(parent);
+    parentRef = parent;
+
+    const int sceneIndex = world.Scenes().ActiveSceneIndex();
+    const std::shared_ptr<fl::Template>* fields[] = {&mainMenuTemplate, &settingsMenuTemplate, &levelUnlockMenuTemplate,
+                                                     &shopMenuTemplate, &levelsMenuTemplate,   &gameMenuTemplate,
+                                                     &pauseMenuTemplate};
+    for (const auto* field : fields) {
+        if (!*field) continue;
+        fl::Entity* instance = world.Instantiate(**field, {}, {}, parent);
+        if (!instance) continue;  // the template's own error is in the log
+        Menu* menu = instance->GetComponent<Menu>();
+        if (!menu) {
+            fl::Log::Error("MENUMANAGER InitializeMenues ERROR: template " + (*field)->Name() + " has no menu");
+            continue;
+        }
+        instance->SetActive(false);
+        if (field == &mainMenuTemplate && sceneIndex == 0) OpenMenu(menu);
+        if (field == &gameMenuTemplate && sceneIndex != 0) OpenMenu(menu);
+    }
+}
+
+void MenuManager::OpenMenu(Menu* menuInstance) {
+    if (!menuInstance) {
+        fl::Log::Info("MENUMANAGER OpenMenu ERROR: invalid menu");
+        return;
+    }
+    for (const Entry& e : menuStack)
+        if (Menu* m = e.Get()) m->GetEntity()->SetActive(false);
+    menuInstance->GetEntity()->SetActive(true);
+    menuInstance->ShowMenu();
+    menuStack.push_back({menuInstance->GetEntity(), menuInstance});
+}
+
+void MenuManager::CloseMenu() {
+    if (menuStack.empty()) {
+        fl::Log::Warning("MENUMANAGER CloseMenu ERROR: No menus in stack!");
+        return;
+    }
+    Entry top = menuStack.back();
+    menuStack.pop_back();
+    if (Menu* m = top.Get()) m->GetEntity()->SetActive(false);
+    if (menuStack.empty()) return;
+    if (Menu* next = menuStack.back().Get()) {
+        next->GetEntity()->SetActive(true);
+        next->ShowMenu();
+    }
+}
+
+std::vector<Menu*> MenuManager::MenuStack() const {
+    std::vector<Menu*> out;
+    for (const Entry& e : menuStack)
+        if (Menu* m = e.Get()) out.push_back(m);
+    return out;
+}
+
+Menu* MenuManager::Top() const { return menuStack.empty() ? nullptr : menuStack.back().Get(); }
+
+}  // namespace frost

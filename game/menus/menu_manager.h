@@ -1,0 +1,59 @@
+// MenuManager: builds every menu once from its templates under the kept "Menus" parent,
+// keeps itself, the menus and the stack of opened menus across scene loads, and opens the
+// main menu in the menu scene (build index 0) or the in-level display in any other scene.
+// A manager placed in a later scene (so every level can start by itself) removes itself.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/entity.h"
+#include "engine/core/registry.h"
+#include "engine/core/template.h"
+
+namespace frost {
+
+class Menu;
+
+class MenuManager : public fl::Component {
+    FL_COMPONENT(MenuManager)
+public:
+    // The live manager of the running world, or null.
+    static MenuManager* Instance();
+
+    std::shared_ptr<fl::Template> mainMenuTemplate;
+    std::shared_ptr<fl::Template> settingsMenuTemplate;
+    std::shared_ptr<fl::Template> levelUnlockMenuTemplate;
+    std::shared_ptr<fl::Template> shopMenuTemplate;
+    std::shared_ptr<fl::Template> levelsMenuTemplate;
+    std::shared_ptr<fl::Template> gameMenuTemplate;
+    std::shared_ptr<fl::Template> pauseMenuTemplate;
+    fl::Entity* menuParent = nullptr;  // optional
+
+    // Pushes a menu: every menu on the stack is deactivated, this one activated and shown.
+    void OpenMenu(Menu* menuInstance);
+    // Pops the top menu; the one below comes back and is shown again.
+    void CloseMenu();
+
+    // The opened menus, bottom first (menus that went away are skipped).
+    std::vector<Menu*> MenuStack() const;
+    Menu* Top() const;
+    fl::Entity* MenuParent() const { return parentRef.Get(); }
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void InitializeMenues();
+
+    struct Entry {
+        fl::EntityRef entity;
+        Menu* menu = nullptr;
+        Menu* Get() const { return entity ? menu : nullptr; }
+    };
+    std::vector<Entry> menuStack;
+    fl::EntityRef parentRef;
+};
+
+}  // namespace frost

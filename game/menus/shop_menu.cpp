@@ -1,0 +1,56 @@
+#include "game/menus/shop_menu.h"
+
+#include "engine/platform/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/progress/preference_keys.h"
+
+namespace frost {
+
+FL_DESCRIBE(ShopMenu) {
+    type.Base<Menu>()
+        .Field("coinsAmount", &ShopMenu::coinsAmount)
+        .Field("adsState", &ShopMenu::adsState)
+        .Field("adsButton", &ShopMenu::adsButton)
+        .Op("OnShopItem", &ShopMenu::OnShopItem)
+        .Op("OnEnableADS", &ShopMenu::OnEnableADS);
+}
+
+void ShopMenu::ShowAds() {
+    if (adsState) adsState->SetText(adsOff ? "ADS OFF" : "ADS ON");
+    if (adsButton) adsButton->SetInteractable(!adsOff);
+}
+
+void ShopMenu::ShowMenu() {
+    coinsNum = fl::Preferences::HasKey(PrefKeys::coinsAmount) ? fl::Preferences::GetInt(PrefKeys::coinsAmount) : 0;
+    if (coinsAmount) coinsAmount->SetText(std::to_string(coinsNum));
+    adsOff = fl::Preferences::HasKey(PrefKeys::adsDisabled) && fl::Preferences::GetInt(PrefKeys::adsDisabled) > 0;
+    ShowAds();
+}
+
+void ShopMenu::OnShopItem(int item) {
+    ButtonClickSFX();
+    switch (item) {
+        case 0:
+            fl::Preferences::SetInt(PrefKeys::adsDisabled, 1);
+            fl::Preferences::Save();
+            adsOff = true;
+            ShowAds();
+            return;
+        case 1: coinsNum += 10; break;
+        case 2: coinsNum += 50; break;
+        case 3: coinsNum += 100; break;
+        default: Menu::OnBackPressed(); return;
+    }
+    fl::Preferences::SetInt(PrefKeys::coinsAmount, coinsNum);
+    fl::Preferences::Save();
+    if (coinsAmount) coinsAmount->SetText(std::to_string(coinsNum));
+}
+
+void ShopMenu::OnEnableADS() {
+    fl::Preferences::SetInt(PrefKeys::coinsAmount, 0);
+    fl::Preferences::SetInt(PrefKeys::adsDisabled, 0);
+    fl::Preferences::Save();
+}
+
+}  // namespace frost

@@ -1,0 +1,55 @@
+// The shipped binary run headless, as a player's machine would run it: the replay that
+// starts at the main menu wins the first level, and a level started by itself records its
+// Story win in the progress file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/assets.h"
+#include "engine/core/registry.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Runs the game with `args`; returns its standard output.
+std::string RunGame(const std::string& args) {
+    std::string cmd = std::string(FROSTLEAF_BINARY_DIR) + "/frostleaf " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST(HeadlessRuns, TheMainMenuReplayPressesIntoTheForestAndWinsIt) {
+    testsupport::TempDir dir;
+    std::string out = RunGame("--headless --frames 2100 --data-dir " + dir.path.string() + " --replay " +
+                          fl::Assets::Path("replays/MenuToForest.replay"));
+    fl::Json summary = fl::Json::parse(out, nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << out;
+    EXPECT_EQ(summary["scene"], "Forest");
+    EXPECT_EQ(summary["events"]["OnPlayerSpawn"], 1);
+    EXPECT_EQ(summary["events"]["OnCollectCoin"], 3);
+    EXPECT_EQ(summary["events"]["OnPlayerFinish"], 1);
+    EXPECT_EQ(summary["log"]["error"], 0);
+}
+
+TEST(HeadlessRuns, ALevelStartedByItselfRecordsItsStoryWinForHeroZero) {
+    testsupport::TempDir dir;
+    std::string data = " --data-dir " + dir.path.string();
+    RunGame("--headless --frames 1900 --level Forest --replay " + fl::Assets::Path("replays/Forest.replay") + data);
+    fl::Json progress = fl::Json::parse(RunGame("--print-progress" + data), nullptr, false);
+    ASSERT_TRUE(progress.is_object());
+    const fl::Json& forest = progress["levelsList"][0];
+    EXPECT_EQ(forest["levelSceneName"], "Forest");
+    EXPECT_GT(forest["levelTimeStoryMode"][0].get<float>(), 10.0f);
+    EXPECT_EQ(forest["levelTimeStoryMode"][1].get<float>(), 0.0f);
+    EXPECT_GE(forest["fruitsCollected"].get<int>(), 10);
+    EXPECT_EQ(progress["openedLevels"], 2);
+}
+
+}  // namespace
