@@ -1,5 +1,4 @@
-// What combat adds to a run: a level started by itself (--level) starts again after the
-// hero's death dust, and the headless summary tells which units died.
+// What combat adds to a run: the headless summary tells which units died.
 #include <string>
 #include <vector>
 
@@ -11,20 +10,6 @@
 
 namespace frost {
 namespace {
-
-// Stands in for the in-level menus' fail popup while a level runs without them.
-class ReloadAfterDeath : public fl::System {
-public:
-    explicit ReloadAfterDeath(fl::World& w) : world(w) { PlayerDead::OnPlayerDead.Add(this, [this] { Reload(); }); }
-    ~ReloadAfterDeath() override { PlayerDead::OnPlayerDead.Remove(this); }
-
-private:
-    void Reload() {
-        fl::SceneManager& scenes = world.Scenes();
-        if (!scenes.LoadPending()) scenes.LoadScene(scenes.ActiveSceneName());
-    }
-    fl::World& world;
-};
 
 // Every unit seen lying dead, once each, also when it has been removed since.
 class DeathTally : public fl::System {
@@ -54,8 +39,7 @@ private:
     std::vector<Dead> dead;
 };
 
-const fl::ModuleRegistration registration("combat", 91, [](fl::World& world, const fl::LaunchOptions& options) {
-    if (!options.level.empty()) world.AddSystem<ReloadAfterDeath>(world);
+const fl::ModuleRegistration registration("combat", 91, [](fl::World& world, const fl::LaunchOptions&) {
     world.AddSystem<DeathTally>(world);
 });
 

@@ -196,7 +196,8 @@ void GameMenuPC::SetPlayerHealth(fl::Entity* player) {
     const int mode = Mode();
     if (mode == 0 || !lv) {
         int current = 0, maximum = 0;
-        ReadHeroHealth(player, current, maximum);
+        if (!ReadHeroHealth(player, current, maximum) && player)
+            fl::Log::Error("No UnitHurt component found on " + player->Name());
         healthMax = maximum;
         healthCurrent = current;
     } else {

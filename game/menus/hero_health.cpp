@@ -1,15 +1,21 @@
 #include "game/menus/hero_health.h"
 
 #include "engine/core/entity.h"
+#include "game/combat/unit_hurt.h"
 
 namespace frost {
 
-// Heroes get their health component with combat; until then a hero has no hearts.
-bool ReadHeroHealth(const fl::Entity*, int& current, int& maximum) {
+bool ReadHeroHealth(const fl::Entity* hero, int& current, int& maximum) {
     current = maximum = 0;
-    return false;
+    auto* hurt = hero ? hero->GetComponent<UnitHurt>() : nullptr;
+    if (!hurt) return false;
+    current = hurt->CurrentHealth();
+    maximum = hurt->MaxHealth();
+    return true;
 }
 
-void WriteHeroHealth(fl::Entity*, int) {}
+void WriteHeroHealth(fl::Entity* hero, int current) {
+    if (auto* hurt = hero ? hero->GetComponent<UnitHurt>() : nullptr) hurt->SetCurrentHealth(current);
+}
 
 }  // namespace frost

@@ -9,6 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/button.h"
+#include "game/menus/game_menu_pc.h"
 #include "engine/core/world.h"
 #include "game/combat/player_dead.h"
 #include "game/combat/unit_hurt.h"
@@ -49,7 +51,7 @@ TEST(CombatReplay, SnowballsKnockTheTargetDummyDown) {
 }
 
 // The hero's own clips carry the death through: knocked down, lying, dust, announced;
-// a level started by itself then starts again with a fresh hero.
+// the in-level display offers a retry, which starts the level again with a fresh hero.
 TEST(CombatReplay, AHeroKilledInALevelStartedByItselfStartsItAgain) {
     fl::LaunchOptions options;
     options.headless = true;
@@ -85,6 +87,10 @@ TEST(CombatReplay, AHeroKilledInALevelStartedByItselfStartsItAgain) {
         }
         EXPECT_TRUE(layDead);
         EXPECT_EQ(deaths, 1);
+        auto* menu = dynamic_cast<frost::GameMenuPC*>(frost::GameMenu::Instance());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->failPopup->ActiveSelf());
+        ASSERT_TRUE(menu->retryFailButton->Click());
         frames(120);
         fl::Entity* again = world.FindWithTag("Player");
         ASSERT_NE(again, nullptr) << "the level started again";

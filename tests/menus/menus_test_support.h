@@ -62,3 +62,17 @@ struct Game {
 };
 
 }  // namespace menustest
+
+#include "engine/audio/audio_system.h"
+
+namespace menustest {
+
+// How often a sound event has started so far in the running world.
+inline int Played(const std::string& path) {
+    fl::AudioSystem* audio = fl::AudioSystem::Current();
+    if (!audio) return 0;
+    auto it = audio->StartCounts().find(path);
+    return it == audio->StartCounts().end() ? 0 : it->second;
+}
+
+}  // namespace menustest

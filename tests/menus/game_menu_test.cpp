@@ -1,0 +1,169 @@
+// The desktop in-level display on the forest level: results written to the records for
+// each mode, continues, hearts, coins, pause.
+#include <gtest/gtest.h>
+
+#include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_event_system.h"
+#include "game/combat/unit_hurt.h"
+#include "game/menus/game_menu_pc.h"
+#include "game/menus/levels_menu_pc.h"
+#include "game/menus/menu_manager.h"
+#include "game/menus/pause_menu.h"
+#include "game/run/coin_item.h"
+#include "game/run/fruit_item.h"
+#include "game/run/player_finish.h"
+#include "game/shared/shared_types.h"
+#include "menus_test_support.h"
+
+using namespace frost;
+
+namespace {
+
+// The forest started by itself, in a chosen mode, with the hero announced.
+struct Level : menustest::Game {
+    GameMenuPC* menu = nullptr;
+    LevelsMenuPC* lm = nullptr;
+
+    explicit Level(int mode = 0) : Game("Forest") {
+        lm = LevelsMenuPC::Of(*world);
+        menu = dynamic_cast<GameMenuPC*>(GameMenu::Instance());
+        lm->SetCurrentMode(mode);
+        for (int i = 0; i < 200 && !menu->ActiveHero(); ++i) Frames(1);
+    }
+    LevelsPC& Progress() { return lm->Levels(); }
+    LevelPC& Forest() { return Progress().LevelsList()[0]; }
+    fl::Entity* Hero() { return menu->ActiveHero(); }
+    bool Shown(fl::Entity* e) { return e && e->ActiveSelf(); }
+};
+
+TEST(GameMenu, AStoryWinWithFullHealthAndAllFruitsEarnsEveryMarkAndOpensTheNextLevel) {
+    Level level;
+    ASSERT_NE(level.Hero(), nullptr);
+    EXPECT_EQ(level.menu->HealthMax(), level.Hero()->GetComponent<UnitHurt>()->MaxHealth());
+    level.menu->fruitsCollected = level.menu->fruitsOnLevel;
+    level.Frames(60);
+    level.menu->LevelWin();
+    EXPECT_TRUE(level.Forest().NoDamadge());
+    EXPECT_EQ(level.Forest().FruitsCollected(), level.menu->fruitsOnLevel);
+    EXPECT_NEAR(level.Forest().LevelTimeStoryMode()[0], level.menu->CurrentTime(), 1e-4);
+    EXPECT_GT(level.Forest().LevelTimeStoryMode()[0], 0.5f);
+    EXPECT_TRUE(level.Shown(level.menu->heartImg) && level.Shown(level.menu->timeImg) && level.Shown(level.menu->fruitImg));
+    EXPECT_EQ(level.Progress().OpenedLevels(), 2);
+    EXPECT_EQ(fl::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(level.Shown(level.menu->winPopup));
+    // The next level is not built yet: the popup offers no way into it.
+    EXPECT_FALSE(level.menu->nextButton->Interactable());
+}
+
+TEST(GameMenu, AWinOfALevelOpenedEarlierOpensNothingAndASlowerOneKeepsTheBest) {
+    Level level;
+    level.Progress().SetOpenedLevels(3);
+    level.Forest().LevelTimeStoryMode()[0] = 0.25f;
+    level.Frames(60);
+    level.menu->LevelWin();
+    EXPECT_EQ(level.Progress().OpenedLevels(), 3);
+    EXPECT_FLOAT_EQ(level.Forest().LevelTimeStoryMode()[0], 0.25f);
+    EXPECT_TRUE(level.Shown(level.menu->timeImg));
+    EXPECT_FALSE(level.Shown(level.menu->fruitImg));
+}
+
+TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
+    Level level(1);
+    EXPECT_EQ(level.menu->HealthMax(), level.Progress().StartHealthArcade());
+    level.menu->fruitsCollected = 7;
+    level.Frames(30);
+    level.menu->LevelWin();
+    EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 1);
+    EXPECT_EQ(level.Progress().CurrentFruitArcadeMode(), 7);
+    EXPECT_NEAR(level.Progress().TimeCurrentArcadeMode(), level.menu->CurrentTime(), 1e-4);
+    EXPECT_FALSE(level.menu->retryButton->Interactable());
+
+    // The same run's last level: no record yet (below 1), so this time is the record.
+    level.menu->ShowMenu();
+    const int last = static_cast<int>(level.Progress().LevelsList().size()) - 1;
+    level.lm->SetCurrentLevel(last);
+    level.menu->LevelWin();
+    EXPECT_NEAR(level.Progress().TimeRecordArcadeMode(), level.menu->CurrentTime(), 1e-4);
+    EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 0);
+    EXPECT_FALSE(level.menu->nextButton->Interactable());
+}
+
+TEST(GameMenu, AnArcadeFailureBelowTheCostEndsTheRunAndExactlyTheCostContinuesKeepingWhatIsLeft) {
+    Level level(1);
+    const int cost = level.Progress().FruitsToContinueArcade();
+    level.Progress().SetCurrentLevelArcadeMode(3);
+    level.Progress().SetCurrentFruitArcadeMode(cost - 1);
+    level.menu->fruitsCollected = cost - 1;
+    level.menu->LevelFail();
+    EXPECT_FALSE(level.menu->retryFailButton->Interactable());
+    EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 0);
+    EXPECT_EQ(level.Progress().CurrentFruitArcadeMode(), 0);
+    ASSERT_NE(fl::UIEventSystem::Of(level.world)->Selected(), nullptr);
+    EXPECT_EQ(fl::UIEventSystem::Of(level.world)->Selected(), level.menu->backFailButton);
+
+    level.menu->ShowMenu();
+    level.menu->fruitsCollected = cost + 5;
+    level.menu->LevelFail();
+    EXPECT_TRUE(level.menu->retryFailButton->Interactable());
+    level.menu->fruitsCollected = cost;  // exactly the cost
+    fl::Entity* before = level.Hero();
+    level.menu->OnRestartPressed();
+    EXPECT_FALSE(level.Shown(level.menu->failPopup));
+    for (int i = 0; i < 200 && level.Hero() == before; ++i) level.Frames(1);
+    EXPECT_NE(level.Hero(), before) << "a new hero is announced";
+    EXPECT_EQ(level.menu->fruitsCollected, 0) << "the paid fruits stay paid";
+}
+
+TEST(GameMenu, HeartSlotsShowTheMaximumAndMarkTheLostOnes) {
+    Level level(1);
+    level.Progress();  // the run's start health decides the slots shown
+    auto& hearts = level.menu->hearts;
+    ASSERT_EQ(hearts.size(), 5u);
+    level.Hero()->GetComponent<UnitHurt>()->SetCurrentHealth(1);
+    level.Frames(1);
+    EXPECT_EQ(level.menu->HealthMax(), 3);
+    EXPECT_EQ(level.menu->HealthCurrent(), 1);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(hearts[i]->ActiveSelf(), i < 3) << i;
+        EXPECT_EQ(hearts[i]->Children().front()->ActiveSelf(), i >= 1 && i < 5) << i;
+    }
+}
+
+TEST(GameMenu, AFourthCoinChangesNothingAndPauseIsRefusedUnderAPopup) {
+    Level level;
+    for (int i = 0; i < 4; ++i) CoinItem::OnCollectCoin.Raise();
+    int shown = 0;
+    for (fl::Entity* icon : level.menu->coinsAmount) shown += icon->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+
+    level.menu->LevelFail();
+    level.menu->OnPausePressed();
+    EXPECT_EQ(MenuManager::Instance()->Top(), GameMenu::Instance());
+}
+
+TEST(GameMenu, PauseStopsTimeAndRestartFromItReloadsTheLevelWithTheDisplayOnTop) {
+    Level level;
+    const int pauses = menustest::Played("event:/ui/pause");
+    level.menu->OnPausePressed();
+    EXPECT_EQ(fl::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(MenuManager::Instance()->Top(), PauseMenu::Instance());
+    EXPECT_EQ(menustest::Played("event:/ui/pause"), pauses + 1);
+    level.Click("PauseMenu", "Box/Restart");
+    level.Frames(2);
+    EXPECT_EQ(level.Scene(), "Forest");
+    EXPECT_EQ(fl::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(MenuManager::Instance()->Top(), GameMenu::Instance());
+    EXPECT_EQ(MenuManager::Instance()->MenuStack().size(), 1u);
+}
+
+TEST(GameMenu, TheTimeLabelTruncatesEveryPart) {
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0:00.000"}, {59.9999f, "0:59.999"}, {60.0f, "1:00.000"},
+        {75.5f, "1:15.500"}, {3599.999f, "59:59.999"}, {3600.0f, "60:00.000"},
+    };
+    for (auto [t, text] : cases) EXPECT_EQ(TimeLabel(t), text) << t;
+}
+
+}  // namespace
