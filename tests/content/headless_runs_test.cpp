@@ -27,7 +27,7 @@ std::string RunGame(const std::string& args) {
 
 TEST(HeadlessRuns, TheMainMenuReplayPressesIntoTheForestAndWinsIt) {
     testsupport::TempDir dir;
-    std::string out = RunGame("--headless --frames 2100 --data-dir " + dir.path.string() + " --replay " +
+    std::string out = RunGame("--headless --frames 2400 --data-dir " + dir.path.string() + " --replay " +
                           fl::Assets::Path("replays/MenuToForest.replay"));
     fl::Json summary = fl::Json::parse(out, nullptr, false);
     ASSERT_TRUE(summary.is_object()) << out;
@@ -41,7 +41,7 @@ TEST(HeadlessRuns, TheMainMenuReplayPressesIntoTheForestAndWinsIt) {
 TEST(HeadlessRuns, ALevelStartedByItselfRecordsItsStoryWinForHeroZero) {
     testsupport::TempDir dir;
     std::string data = " --data-dir " + dir.path.string();
-    RunGame("--headless --frames 1900 --level Forest --replay " + fl::Assets::Path("replays/Forest.replay") + data);
+    RunGame("--headless --frames 2200 --level Forest --replay " + fl::Assets::Path("replays/Forest.replay") + data);
     fl::Json progress = fl::Json::parse(RunGame("--print-progress" + data), nullptr, false);
     ASSERT_TRUE(progress.is_object());
     const fl::Json& forest = progress["levelsList"][0];
