@@ -72,11 +72,15 @@ protected:
             GetWorld()->Destroy(GetEntity());
             return;
         }
-        GetWorld()->Provide<T>(static_cast<T*>(this));
+        fl::World* world = GetWorld();
+        world->Provide<T>(static_cast<T*>(this));
         actions = std::make_unique<NewControls>();
         actions->Disable();
     }
-    void OnDestroy() override { GetWorld()->Withdraw<T>(static_cast<T*>(this)); }
+    void OnDestroy() override {
+        fl::World* world = GetWorld();
+        world->Withdraw<T>(static_cast<T*>(this));
+    }
 
     // For the menus that react to input: only the active (top) menu hears its actions.
     void EnableActions() {
