@@ -47,6 +47,7 @@ fl::Json Summary(fl::World& world, int frames) {
         {"frames", frames},
         {"gameTime", fl::Time::GameTime()},
         {"scene", world.Scenes().ActiveSceneName()},
+        {"contentDir", fl::Assets::ContentRoot()},
         {"entities", world.EntityCount()},
         {"log",
          {{"info", fl::Log::Count(fl::LogLevel::INFO)},

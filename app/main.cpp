@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/game_run.h"
+#include "engine/core/assets.h"
 #include "engine/input/input_replay.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,11 @@ int main(int argc, char** argv) {
     if (line.version) {
         std::puts(frost::VersionText().c_str());
         return 0;
+    }
+    std::string contentError;
+    if (!fl::Assets::UseContent(line.options.contentDir, &contentError)) {
+        std::fprintf(stderr, "frostleaf: %s\n", contentError.c_str());
+        return 1;
     }
     if (!line.command.empty()) return frost::RunCommand(line.command, line.options);
     // A replay that cannot be read stops the run instead of leaving it on live input.

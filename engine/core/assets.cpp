@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,21 +15,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FindContentRoot() {
-    if (const char* env = std::getenv("FROSTLEAF_CONTENT"); env && *env) return env;
+bool HasContent(const fs::path& dir) {
+    std::error_code ec;
+    return !dir.empty() && fs::is_regular_file(dir / "build.json", ec);
+}
+
+fs::path ExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
-            if (fs::exists(dir / "content" / "build.json", ec)) return (dir / "content").string();
-            if (fs::exists(dir / "share" / "frostleaf" / "content", ec)) return (dir / "share" / "frostleaf" / "content").string();
-        }
-    }
-#ifdef FROSTLEAF_SOURCE_CONTENT
-    return FROSTLEAF_SOURCE_CONTENT;
+    return ec ? fs::path() : exe.parent_path();
+}
+
+// The source tree's content serves only programs inside the build folder; an installed
+// game never reads the checkout it was built from.
+bool InBuildFolder(const fs::path& folder) {
+#ifdef FROSTLEAF_BUILD_DIR
+    std::error_code ec;
+    fs::path build = fs::weakly_canonical(FROSTLEAF_BUILD_DIR, ec);
+    fs::path here = fs::weakly_canonical(folder, ec);
+    if (ec || build.empty()) return false;
+    auto mismatch = std::mismatch(build.begin(), build.end(), here.begin(), here.end());
+    return mismatch.first == build.end();
 #else
-    return "content";
+    (void)folder;
+    return false;
 #endif
+}
+
+std::string FindContentRoot() {
+    ContentSearch search = Assets::FindContent("");
+    return search.root;
 }
 
 std::string& Root() {
@@ -37,6 +53,41 @@ std::string& Root() {
 }
 
 }  // namespace
+
+ContentSearch Assets::FindContent(const std::string& flagDir) {
+    ContentSearch search;
+    auto consider = [&](const fs::path& dir, const std::string& why) {
+        if (!search.root.empty() || dir.empty()) return;
+        search.tried.push_back(dir.string() + " (" + why + ")");
+        if (HasContent(dir)) search.root = dir.lexically_normal().string();
+    };
+    if (!flagDir.empty()) {
+        // Asked for by name: that folder or nothing.
+        consider(flagDir, "--content-dir");
+        return search;
+    }
+    if (const char* env = std::getenv("FROSTLEAF_CONTENT"); env && *env) consider(env, "$FROSTLEAF_CONTENT");
+    fs::path exe = ExecutableFolder();
+    if (!exe.empty()) consider(exe / ".." / "share" / "frostleaf" / "content", "beside the executable");
+#ifdef FROSTLEAF_SOURCE_CONTENT
+    if (InBuildFolder(exe)) consider(FROSTLEAF_SOURCE_CONTENT, "source tree of this build");
+#endif
+    return search;
+}
+
+bool Assets::UseContent(const std::string& flagDir, std::string* error) {
+    ContentSearch search = FindContent(flagDir);
+    if (search.root.empty()) {
+        if (error) {
+            *error = "no game content found (a folder with build.json); looked in:";
+            for (const std::string& place : search.tried) *error += "\n  " + place;
+            if (search.tried.empty()) *error += " nowhere (no --content-dir, $FROSTLEAF_CONTENT or install folder)";
+        }
+        return false;
+    }
+    SetContentRoot(search.root);
+    return true;
+}
 
 void Assets::SetContentRoot(const std::string& dir) {
     Root() = dir;

@@ -1,7 +1,8 @@
 // Where the game's built-in content lives and how assets are found by name.
 //
-// Content root: $FROSTLEAF_CONTENT if set, else the content/ folder next to the
-// executable's parent (installed layout), else the source tree's content/.
+// Content root, the first folder holding build.json of: --content-dir DIR (only that one
+// when given), $FROSTLEAF_CONTENT, ../share/frostleaf/content beside the executable (the
+// installed layout), and the source tree's content/ for programs in the build folder.
 #pragma once
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "engine/core/registry.h"
 
@@ -25,8 +27,16 @@ constexpr size_t kMaxJsonEntries = size_t(1) << 23;
 // Why a JSON text breaks those bounds (nesting, text or list sizes), or "" when it does not.
 std::string JsonShapeProblem(std::string_view text);
 
+struct ContentSearch {
+    std::string root;                // "" when no place holds content
+    std::vector<std::string> tried;  // each place looked at, with why it was a candidate
+};
+
 class Assets {
 public:
+    static ContentSearch FindContent(const std::string& flagDir);
+    // Takes the content root from FindContent; false and `error` naming every place tried.
+    static bool UseContent(const std::string& flagDir, std::string* error);
     static void SetContentRoot(const std::string& dir);
     static const std::string& ContentRoot();
     // Path of a content file ("templates/Hero.json" → "<root>/templates/Hero.json").

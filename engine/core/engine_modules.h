@@ -28,6 +28,7 @@ struct LaunchOptions {
     std::string screenshot;         // --screenshot FILE
     int screenshotFrame = -1;       // --screenshot-frame N (default: at exit / after --frames)
     std::string dataDir;            // --data-dir DIR
+    std::string contentDir;         // --content-dir DIR (the app looks content up before a run)
     std::map<std::string, std::string> extra;  // module flags: --name value
 };
 

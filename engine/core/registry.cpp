@@ -254,25 +254,36 @@ void ReadBasic(const Json& j, LayerMask& out, LoadContext& ctx, const std::strin
     }
 }
 
-void ReadEntityRef(const Json& j, Entity*& out, LoadContext& ctx, const std::string& f) {
-    if (j.is_null()) {
-        out = nullptr;
-        return;
-    }
+namespace {
+
+// Entity paths resolve once the whole scene is loaded (they may point forward); `assign`
+// then receives the entity found.
+template <class Assign>
+void DeferEntityPath(const Json& j, LoadContext& ctx, const std::string& f, Assign assign) {
     if (!j.is_string()) ctx.Fail(f, "expected an entity path");
     std::string path = j.get<std::string>();
-    Entity** target = &out;
     Entity* cur = ctx.current;
     Entity* root = ctx.root;
     std::string where = ctx.Describe(f);
-    ctx.Defer([target, cur, root, path, where]() {
+    ctx.Defer([assign, cur, root, path, where]() {
         LoadContext scope;
         scope.current = cur;
         scope.root = root;
         Entity* e = scope.ResolvePath(path);
         if (!e) throw LoadError(where + ": no entity at path \"" + path + "\"");
-        *target = e;
+        assign(e);
     });
+}
+
+}  // namespace
+
+void ReadEntityRef(const Json& j, Entity*& out, LoadContext& ctx, const std::string& f) {
+    if (j.is_null()) {
+        out = nullptr;
+        return;
+    }
+    Entity** target = &out;
+    DeferEntityPath(j, ctx, f, [target](Entity* e) { *target = e; });
 }
 
 void ReadEntityRef(const Json& j, EntityRef& out, LoadContext& ctx, const std::string& f) {
@@ -280,20 +291,8 @@ void ReadEntityRef(const Json& j, EntityRef& out, LoadContext& ctx, const std::s
         out = EntityRef();
         return;
     }
-    if (!j.is_string()) ctx.Fail(f, "expected an entity path");
-    std::string path = j.get<std::string>();
     EntityRef* target = &out;
-    Entity* cur = ctx.current;
-    Entity* root = ctx.root;
-    std::string where = ctx.Describe(f);
-    ctx.Defer([target, cur, root, path, where]() {
-        LoadContext scope;
-        scope.current = cur;
-        scope.root = root;
-        Entity* e = scope.ResolvePath(path);
-        if (!e) throw LoadError(where + ": no entity at path \"" + path + "\"");
-        *target = EntityRef(e);
-    });
+    DeferEntityPath(j, ctx, f, [target](Entity* e) { *target = EntityRef(e); });
 }
 
 void ReadBasic(const Json& j, BoundEvent& out, LoadContext& ctx, const std::string& f) {

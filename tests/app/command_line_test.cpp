@@ -40,7 +40,7 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstandNamingTheWord) {
 TEST(CommandLine, ReadsEveryFlagIntoTheLaunchOptions) {
     CommandLine line = ParseCommandLine({"--headless", "--level", "Grove", "--device", "handheld", "--frames", "90",
                                          "--fixed-dt", "0.02", "--seed", "7", "--record", "out.replay", "--screenshot",
-                                         "s.png", "--screenshot-frame", "0", "--trace-hero", "t.txt", "--data-dir", "d"});
+                                         "s.png", "--screenshot-frame", "0", "--trace-hero", "t.txt", "--data-dir", "d", "--content-dir", "c"});
     ASSERT_EQ(line.error, "");
     const fl::LaunchOptions& o = line.options;
     EXPECT_TRUE(o.headless);
@@ -55,6 +55,7 @@ TEST(CommandLine, ReadsEveryFlagIntoTheLaunchOptions) {
     EXPECT_EQ(o.screenshotFrame, 0);
     EXPECT_EQ(o.extra.at("trace-hero"), "t.txt");
     EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.contentDir, "c");
 
     EXPECT_EQ(ParseCommandLine({"--headless", "--replay", "r.replay"}).error, "") << "a replay ends a headless run";
     EXPECT_EQ(ParseCommandLine({"--print-progress"}).command, "print-progress");
