@@ -379,12 +379,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::Load(const std::string& name
 }
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& text, const std::string& source) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw LoadError(source + ": " + e.what());
-    }
+    // Every JSON error (a number too large is one too), and the size and nesting bounds.
+    Json root = Assets::ParseJsonText(text, source);
     auto fail = [&](const std::string& field, const std::string& why) -> void {
         throw LoadError(source + ": " + field + ": " + why);
     };

@@ -40,6 +40,8 @@ TEST(ActionAsset, BadAssetsNameTheFieldAtFault) {
          "maps[0].bindings[1].name: \"up\" is not a part of 1DAxis"},
         {Asset(jump, R"({"name": "negative", "path": "<Keyboard>/q", "action": "Jump", "isPartOfComposite": true})"),
          "maps[0].bindings[0]: composite part without a composite"},
+        // A number past double's range is a JSON error like any other, not a crash.
+        {R"({"name": 1E77777, "maps": []})", "not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
