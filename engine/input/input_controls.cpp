@@ -78,6 +78,9 @@ const std::vector<std::string>& BaseControls(const std::string& layout) {
         std::map<std::string, std::vector<std::string>> m;
         for (auto& [code, name] : KeyTable()) m["Keyboard"].push_back(name);
         m["Mouse"] = {"leftButton", "rightButton", "middleButton", "backButton", "forwardButton", "position"};
+        // The mouse or a touch as the menus see it, in virtual-screen pixels: replays click
+        // buttons with it whatever the window's size.
+        m["Pointer"] = {"position", "press"};
         for (auto& [b, name] : GamepadButtonTable()) m["Gamepad"].push_back(name);
         for (const char* n : {"leftStick", "rightStick", "leftTrigger", "rightTrigger"}) m["Gamepad"].push_back(n);
         return m;
@@ -147,7 +150,7 @@ bool InputControls::IsBaseControl(const std::string& layout, const std::string& 
 }
 
 bool InputControls::IsVector(const std::string& layout, const std::string& control) {
-    if (layout == "Mouse") return control == "position";
+    if (layout == "Mouse" || layout == "Pointer") return control == "position";
     if (layout == "Gamepad") return control == "leftStick" || control == "rightStick" || control == "dpad";
     return false;
 }

@@ -1,7 +1,7 @@
 // Control paths and the names of the controls each device layout has.
 //
 // A path names a layout and a control: "<Keyboard>/space", "<Gamepad>/leftStick",
-// "<Gamepad>/dpad/down", "<Mouse>/rightButton". Base controls are the values devices store;
+// "<Gamepad>/dpad/down", "<Mouse>/rightButton", "<Pointer>/press". Base controls are the values devices store;
 // derived controls ("<Keyboard>/ctrl", "<Gamepad>/leftStick/up", "<Gamepad>/dpad") are
 // computed from base controls when read.
 #pragma once
@@ -15,7 +15,7 @@
 namespace fl {
 
 struct ControlPath {
-    std::string layout;   // "Keyboard", "Mouse", "Gamepad"
+    std::string layout;   // "Keyboard", "Mouse", "Gamepad", "Pointer"
     std::string control;  // "space", "leftStick/up"
     std::vector<std::string> baseControls;  // the stored controls this one is read from
 

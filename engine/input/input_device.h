@@ -36,6 +36,7 @@ public:
     // Game controllers opened from SDL.
     SDL_GameController* controller = nullptr;
     SDL_JoystickID instanceId = -1;
+    std::string guid;  // the pad model's SDL GUID (per-pad bindings are kept by it)
     std::array<float, SDL_CONTROLLER_AXIS_MAX> rawAxes{};
 
 private:

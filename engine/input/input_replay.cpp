@@ -36,7 +36,7 @@ bool ParseFloat(const std::string& s, float& out) {
 // -1..1, the pointer anywhere on a screen up to 100000 pixels from the corner.
 bool InControlRange(const std::string& layout, const std::string& control, Vec2 v) {
     auto within = [](float x, float lo, float hi) { return x >= lo && x <= hi; };
-    if (layout == "Mouse" && control == "position") return within(v.x, -1e5f, 1e5f) && within(v.y, -1e5f, 1e5f);
+    if ((layout == "Mouse" || layout == "Pointer") && control == "position") return within(v.x, -1e5f, 1e5f) && within(v.y, -1e5f, 1e5f);
     if (InputControls::IsVector(layout, control)) return within(v.x, -1, 1) && within(v.y, -1, 1);
     return within(v.x, 0, 1);
 }
@@ -95,6 +95,13 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
             replay.frameTimes.push_back(t);
             continue;
         }
+        if (w[0] == "option") {
+            float value = 0;
+            if (w.size() != 3 || !ParseFloat(w[2], value)) fail("expected \"option NAME VALUE\"");
+            if (!replay.entries.empty() || !replay.frameTimes.empty()) fail("options come before the first frame");
+            replay.options[w[1]] = value;
+            continue;
+        }
         if (w[0] == "end") {
             if (w.size() != 2 || !ParseInt(w[1], replay.endFrame)) fail("expected \"end FRAMES\"");
             continue;
@@ -114,9 +121,10 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
         if (w.size() != want) fail("\"" + w[1] + "\" takes " + (vec ? "two values (x y)" : "one value"));
         if (!ParseFloat(w[2], e.value.x) || (vec && !ParseFloat(w[3], e.value.y)))
             fail("value of \"" + w[1] + "\" is not a finite number");
+        const bool pixels = path->control == "position";
         if (!InControlRange(path->layout, path->control, e.value))
             fail("value of \"" + w[1] + "\" is out of its range (" +
-                 (path->layout == "Mouse" ? "pixels" : InputControls::IsVector(path->layout, path->control) ? "-1 to 1" : "0 to 1") + ")");
+                 (pixels ? "pixels" : InputControls::IsVector(path->layout, path->control) ? "-1 to 1" : "0 to 1") + ")");
         e.layout = path->layout;
         e.control = path->control;
         replay.entries.push_back(std::move(e));
@@ -147,6 +155,7 @@ int InputReplay::Length() const {
 std::string InputReplay::Format() const {
     std::string out = kHeader;
     out += "\n# frame <Layout>/control value [y]; dt frame seconds\n";
+    for (const auto& [name, value] : options) out += "option " + name + " " + Number(value) + "\n";
     // Frame times and control changes of one frame: the time first, as the frame starts with it.
     size_t t = 0;
     auto timesUpTo = [&](int frame) {

@@ -1,6 +1,7 @@
 // Replay files: the control values of a run, frame by frame (format in REPLAYS.md).
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 
     std::vector<ReplayEntry> entries;  // in frame order, then in the order they happened
     std::vector<ReplayFrameTime> frameTimes;  // in frame order
+    // Settings the run was played with that change what the inputs do ("option NAME VALUE"
+    // lines after the header); a file without one was played with the defaults.
+    std::map<std::string, float> options;
     int endFrame = -1;                 // frames the recorded run lasted, -1 when unknown
 };
 

@@ -37,6 +37,8 @@ struct State {
     int nextId = 1;
     int keyboard = 0;
     int mouse = 0;
+    int pointer = 0;
+    bool pointerPlaced = false;  // as the menus count it: the first motion after entering only places
     std::deque<Pending> queue;
     std::multimap<int, Pending> scheduled;  // by frame
     std::vector<std::pair<InputActionMap*, uint64_t>> enabledMaps;
@@ -57,6 +59,7 @@ struct State {
     bool mouseIsTouch = false;
     bool mouseOnControl = false;  // the left button went to an on-screen control
     InputSystem::PointerMapper mapper;
+    InputSystem::OptionsProvider optionsProvider;
     bool subscribed = false;
     bool gamepadsInitialised = false;
 };
@@ -67,6 +70,9 @@ void AddBuiltInDevices(State& s) {
     s.keyboard = s.devices.back()->Id();
     s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Mouse", "Mouse"));
     s.mouse = s.devices.back()->Id();
+    s.devices.push_back(std::make_unique<InputDevice>(s.nextId++, "Pointer", "Pointer"));
+    s.pointer = s.devices.back()->Id();
+    s.pointerPlaced = false;
 }
 
 State& S() {
@@ -180,6 +186,9 @@ void OpenController(int deviceIndex) {
     InputDevice* d = InputSystem::AddDevice("Gamepad", name ? name : "Gamepad");
     d->controller = gc;
     d->instanceId = instance;
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(gc)), guid, sizeof guid);
+    d->guid = guid;
     Log::Info(std::string("INPUT game controller connected: ") + d->Name());
 }
 
@@ -187,6 +196,31 @@ void ApplyStick(InputDevice* d, bool left) {
     int ax = left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX;
     // SDL's y grows downwards; ours grows upwards.
     Apply(d, left ? "leftStick" : "rightStick", StickWithDeadzone(d->rawAxes[ax], -d->rawAxes[ax + 1]));
+}
+
+// The pointer follows the mouse events the menus act on (touches arrive as mouse events
+// too), in screen pixels, so a recorded click lands on the same button in any window.
+void FollowPointer(const SDL_Event& e) {
+    State& s = S();
+    InputDevice* pointer = InputSystem::FindDevice(s.pointer);
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE) s.pointerPlaced = false;
+            return;
+        case SDL_MOUSEMOTION: {
+            bool placed = s.pointerPlaced;
+            s.pointerPlaced = true;
+            if (placed) Apply(pointer, "position", MapMouse(e.motion.x, e.motion.y, e.motion.windowID));
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) return;
+            Apply(pointer, "position", MapMouse(e.button.x, e.button.y, e.button.windowID));
+            Apply(pointer, "press", {e.type == SDL_MOUSEBUTTONDOWN ? 1.0f : 0.0f, 0});
+            return;
+        default: return;
+    }
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -204,6 +238,7 @@ void HandleEvent(const SDL_Event& e) {
         return;
     }
     if (s.replaying) return;
+    FollowPointer(e);
 
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -305,6 +340,7 @@ void ApplyPending(const Pending& p) {
 
 InputDevice* InputSystem::Keyboard() { return FindDevice(S().keyboard); }
 InputDevice* InputSystem::Mouse() { return FindDevice(S().mouse); }
+InputDevice* InputSystem::Pointer() { return FindDevice(S().pointer); }
 
 std::vector<InputDevice*> InputSystem::Devices() {
     std::vector<InputDevice*> out;
@@ -438,6 +474,7 @@ bool InputSystem::StartRecording(const std::string& path) {
     s.recording = true;
     s.recordPath = path;
     s.record = InputReplay();
+    if (s.optionsProvider) s.record.options = s.optionsProvider();
     s.recordBase = s.frame + 1;
     // Whatever is already held is part of the run.
     int frame = 0;
@@ -473,6 +510,8 @@ bool InputSystem::StartReplay(const std::string& path) {
     }
     s.replaying = true;
     s.replayNext = 0;
+    // Only the replay moves the pointer now; a live position left over would outweigh it.
+    if (InputDevice* pointer = FindDevice(s.pointer)) pointer->values.clear();
     // Frame numbers of the file count from the next update.
     s.replayBase = s.frame + 1;
     for (auto& e : s.replay.entries) e.frame += s.replayBase;
@@ -507,6 +546,17 @@ void InputSystem::RecordFrameTime(float seconds) {
 int InputSystem::ReplayLength() {
     State& s = S();
     return s.replaying ? s.replay.Length() : -1;
+}
+
+void InputSystem::SetRecordedOptionsProvider(OptionsProvider provider) { S().optionsProvider = std::move(provider); }
+
+std::optional<float> InputSystem::RunOption(const std::string& name) {
+    State& s = S();
+    const InputReplay* run = s.replaying ? &s.replay : s.recording ? &s.record : nullptr;
+    if (!run) return std::nullopt;
+    auto it = run->options.find(name);
+    if (it == run->options.end()) return std::nullopt;
+    return it->second;
 }
 
 int InputSystem::ReplayFramesPlayed() {

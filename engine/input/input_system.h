@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +34,13 @@ class InputReplay;
 
 class InputSystem {
 public:
-    // Devices. The keyboard and the mouse always exist; gamepads come and go.
+    // Devices. The keyboard, the mouse and the pointer always exist; gamepads come and go.
     static InputDevice* Keyboard();
     static InputDevice* Mouse();
+    // The mouse or a touch as the menus see it: "position" in pixels of the 480x270 screen
+    // (y down, only once the pointer has been placed in the window) and "press" for the
+    // left button or the finger.
+    static InputDevice* Pointer();
     static std::vector<InputDevice*> Devices();
     static InputDevice* FindDevice(int id);
     static std::vector<InputDevice*> Gamepads();
@@ -78,6 +83,14 @@ public:
     // Frames the replay lasts from its start (its `end` line), and frames played so far.
     static int ReplayLength();
     static int ReplayFramesPlayed();
+    // Settings that change what the inputs do (assists): a recording asks the provider for
+    // them when it starts and writes them in its header; while a replay or a recording
+    // runs, RunOption gives the value the run is played with (none: the setting's default
+    // for a replay that does not name it). Outside both it gives none.
+    using OptionsProvider = std::function<std::map<std::string, float>()>;
+    static void SetRecordedOptionsProvider(OptionsProvider provider);
+    static std::optional<float> RunOption(const std::string& name);
+    static bool RunFixesOptions() { return Replaying() || Recording(); }
 
     // SDL set-up: game-controller subsystem, mappings from a controller database file,
     // controllers already connected, and the event subscription.

@@ -59,6 +59,9 @@ Button* StillThere(const EntityRef& ref, Button* button) {
 }  // namespace
 
 UIEventSystem::UIEventSystem(World& w, bool touch) : world(w), touchScreen(touch) {
+    // A pointer resting where the replay left it in an earlier scene has not moved here.
+    replayPointer = InputSystem::ReadControl("<Pointer>/position");
+    replayPointerDown = InputSystem::ReadControl("<Pointer>/press").x > 0.5f;
     AppEvents::OnEvent.Add(this, [this](const SDL_Event& e) { Queue(e); });
     RenderSystem::OnDrawOverlay.Add(this, [this](RenderContext& ctx) {
         // The overlay event is shared by every world: draw only into our own screen.
@@ -209,6 +212,20 @@ void UIEventSystem::PollReplayedControls() {
             e.key.keysym.sym = controls[i].code;
         }
         Handle(e);
+    }
+    // The pointer: a move hovers, a press and its release on one button click it. A button
+    // event carries its own position without hovering, so a frame that presses or releases
+    // only takes the new position.
+    const Vec2 at = InputSystem::ReadControl("<Pointer>/position");
+    const bool down = InputSystem::ReadControl("<Pointer>/press").x > 0.5f;
+    if (!(at == replayPointer)) {
+        replayPointer = at;
+        if (down == replayPointerDown) PointerMoved(at);
+    }
+    if (down != replayPointerDown) {
+        replayPointerDown = down;
+        if (down) PointerDown(at);
+        else PointerUp(at);
     }
 }
 

@@ -12,8 +12,9 @@
 //                                       clicks it; on a touch screen (handheld) there is
 //                                       no hover: a tap selects and clicks
 // While a replay plays, live events are ignored like everywhere else, and the UI reads the
-// replayed keyboard and gamepad controls instead (arrows, Enter, Space, d-pad, south button),
-// so a replay can work the menus.
+// replayed keyboard and gamepad controls instead (arrows, Enter, Space, d-pad, south button)
+// and the replayed pointer (<Pointer>/position and press, in screen pixels), so a replay can
+// work the menus.
 // Mouse positions arrive in window points and are mapped through the render system's
 // letterbox to virtual-screen pixels (see WindowToScreen).
 //
@@ -113,6 +114,8 @@ private:
     float nextRepeat = 0.0f;
     bool pointerPlaced = false;
     std::vector<bool> replayHeld;
+    Vec2 replayPointer;
+    bool replayPointerDown = false;
 };
 
 }  // namespace fl

@@ -203,6 +203,32 @@ TEST_F(ReplayTest, FrameTimesAreRecordedAsChangesAndGivenBackFrameByFrame) {
     EXPECT_EQ(v1.Length(), 4);
 }
 
+// The options a recording starts with are written in its header and are what a replay of
+// it reads; a replay naming none reads none, whatever the recording side would give now.
+TEST_F(ReplayTest, RunOptionsGoIntoTheHeaderAndComeBackFromTheReplay) {
+    std::string path = TempPath("input_options.replay");
+    float offered = 0.1f;
+    InputSystem::SetRecordedOptionsProvider([&] { return std::map<std::string, float>{{"coyoteTime", offered}}; });
+    EXPECT_FALSE(InputSystem::RunOption("coyoteTime").has_value()) << "a live run fixes nothing";
+    ASSERT_TRUE(InputSystem::StartRecording(path));
+    offered = 0.05f;  // a change during the recording is not what the run is played with
+    EXPECT_EQ(InputSystem::RunOption("coyoteTime"), 0.1f);
+    InputSystem::Update();
+    ASSERT_TRUE(InputSystem::StopRecording());
+    InputSystem::SetRecordedOptionsProvider({});
+
+    fl::InputReplay file = fl::InputReplay::Load(path);
+    EXPECT_EQ(file.options, (std::map<std::string, float>{{"coyoteTime", 0.1f}}));
+    ASSERT_TRUE(InputSystem::StartReplay(path));
+    EXPECT_EQ(InputSystem::RunOption("coyoteTime"), 0.1f);
+    EXPECT_FALSE(InputSystem::RunOption("jumpBuffer").has_value());
+    InputSystem::StopReplay();
+    std::remove(path.c_str());
+
+    auto round = fl::InputReplay::Parse(file.Format(), "again.replay");
+    EXPECT_EQ(round.options, file.options);
+}
+
 TEST(ReplayFile, BadLinesNameTheFileAndLine) {
     struct Case {
         const char* text;
@@ -224,6 +250,10 @@ TEST(ReplayFile, BadLinesNameTheFileAndLine) {
         {"frostleaf-replay 1\n0 <Keyboard>/d 1e39\n", "bad.replay:2: value of \"<Keyboard>/d\" is not a finite number"},
         {"frostleaf-replay 1\n0 <Gamepad>/leftStick 0.5 7\n", "bad.replay:2: value of \"<Gamepad>/leftStick\" is out of its range (-1 to 1)"},
         {"frostleaf-replay 1\n0 <Keyboard>/space -2\n", "bad.replay:2: value of \"<Keyboard>/space\" is out of its range (0 to 1)"},
+        {"frostleaf-replay 2\n0 <Pointer>/press 2\n", "bad.replay:2: value of \"<Pointer>/press\" is out of its range (0 to 1)"},
+        {"frostleaf-replay 2\n0 <Pointer>/position 240\n", "bad.replay:2: \"<Pointer>/position\" takes two values"},
+        {"frostleaf-replay 2\noption coyoteTime\n", "bad.replay:2: expected \"option NAME VALUE\""},
+        {"frostleaf-replay 2\n0 <Keyboard>/d 1\noption coyoteTime 0.1\n", "bad.replay:3: options come before the first frame"},
         {"frostleaf-replay 1\nend\n", "bad.replay:2: expected \"end FRAMES\""},
         {"frostleaf-replay 1\ndt 0 0.02\n", "bad.replay:2: frame times need the header \"frostleaf-replay 2\""},
         {"frostleaf-replay 2\ndt 0\n", "bad.replay:2: expected \"dt FRAME SECONDS\""},

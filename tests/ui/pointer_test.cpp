@@ -1,5 +1,10 @@
 // Mouse and touch: positions in window pixels land on the button drawn there, whatever
 // the window's size and letterbox.
+#include <fstream>
+
+#include "engine/input/input_replay.h"
+#include "engine/input/input_system.h"
+#include "support/temp_dir.h"
 #include "ui_test_support.h"
 
 using namespace fl;
@@ -105,6 +110,97 @@ TEST_F(Pointer, APopupBackdropShieldsTheButtonsBelowAndIconsClickTheirButton) {
     over->FindChild("Popup")->SetActive(false);
     Click(240, 110);
     EXPECT_EQ(Clicks(), (std::vector<std::string>{"Target"})) << "a hidden popup catches nothing";
+}
+
+// Live mouse events recorded, then played back to a fresh menu: the same hovers, presses and
+// clicks, with the positions kept in screen pixels.
+TEST_F(Pointer, ARecordedPointerReplaysTheSameHoversAndClicks) {
+    InputSystem::Reset();
+    // Without a window the menus take mouse coordinates as screen pixels; so does the pointer.
+    InputSystem::SetPointerMapper([](int x, int y, Uint32) { return Vec2{float(x), float(y)}; });
+    testsupport::TempDir dir;
+    const std::string file = dir / "pointer.replay";
+    auto live = [&](const SDL_Event& e) {
+        InputSystem::QueueEvent(e);
+        ui->Queue(e);
+    };
+    auto frame = [&] {
+        InputSystem::Update();
+        ui->Input();
+    };
+    std::vector<std::string> liveSelected;
+    ASSERT_TRUE(InputSystem::StartRecording(file));
+    const SDL_Event script[] = {
+        Mouse(SDL_MOUSEMOTION, 240, 150),       // over Other, but only places the pointer
+        Mouse(SDL_MOUSEMOTION, 240, 110),       // hovers Target
+        Mouse(SDL_MOUSEMOTION, 240, 150),       // hovers Other
+        Mouse(SDL_MOUSEBUTTONDOWN, 240, 150),   // pressed on Other ...
+        Mouse(SDL_MOUSEBUTTONUP, 240, 110),     // ... released on Target: no click
+        Mouse(SDL_MOUSEBUTTONDOWN, 240, 110),
+        Mouse(SDL_MOUSEBUTTONUP, 240, 111),     // a click on Target
+    };
+    ButtonNamed("Target")->Select();
+    for (const SDL_Event& e : script) {
+        live(e);
+        frame();
+        liveSelected.push_back(SelectedName());
+    }
+    ASSERT_TRUE(InputSystem::StopRecording());
+    ASSERT_EQ(Clicks(), (std::vector<std::string>{"Target"}));
+    std::vector<std::string> liveClicks = Clicks();
+
+    std::string text;
+    {
+        std::ifstream in(file);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(text.find("1 <Pointer>/position 240 110\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0 <Pointer>/position"), std::string::npos) << "the placing motion is not a move:\n" << text;
+    EXPECT_NE(text.find("6 <Pointer>/press 0\n"), std::string::npos) << text;
+
+    // Playback: live input is ignored, the file alone works a new copy of the menu.
+    world.DestroyImmediate(menu);
+    Menu(Json::array({uitest::ButtonNode("Target", 200, 100, 80, 20), uitest::ButtonNode("Other", 200, 140, 80, 20)}));
+    ButtonNamed("Target")->Select();
+    ASSERT_TRUE(InputSystem::StartReplay(file));
+    std::vector<std::string> replaySelected;
+    for (size_t i = 0; i < std::size(script); ++i) {
+        live(Mouse(SDL_MOUSEBUTTONDOWN, 240, 150));  // ignored while the replay plays
+        frame();
+        replaySelected.push_back(SelectedName());
+    }
+    EXPECT_TRUE(InputSystem::ReplayFinished());
+    EXPECT_EQ(replaySelected, liveSelected);
+    EXPECT_EQ(Clicks(), liveClicks);
+    InputSystem::Reset();
+}
+
+// A hand-written replay taps on a touch screen: no hover, a tap on a button clicks it, and a
+// finger sliding off before it lifts clicks nothing.
+TEST_F(Pointer, AHandWrittenReplayTapsOnATouchScreen) {
+    InputSystem::Reset();
+    ui->SetTouchScreen(true);
+    testsupport::TempDir dir;
+    const std::string file = dir / "taps.replay";
+    std::ofstream(file) << "frostleaf-replay 2\n"
+                           "0 <Pointer>/position 240 150\n"  // over Other
+                           "1 <Pointer>/press 1\n"
+                           "2 <Pointer>/position 240 110\n"  // slides onto Target
+                           "3 <Pointer>/press 0\n"
+                           "4 <Pointer>/position 240 112\n"
+                           "4 <Pointer>/press 1\n"
+                           "5 <Pointer>/press 0\n";
+    ButtonNamed("Target")->Select();
+    ASSERT_TRUE(InputSystem::StartReplay(file));
+    std::vector<std::string> selected;
+    for (int f = 0; f < 6; ++f) {
+        InputSystem::Update();
+        ui->Input();
+        selected.push_back(SelectedName());
+    }
+    EXPECT_EQ(selected, (std::vector<std::string>{"Target", "Other", "Other", "Other", "Target", "Target"}));
+    EXPECT_EQ(Clicks(), (std::vector<std::string>{"Target"}));
+    InputSystem::Reset();
 }
 
 TEST(PointerMapping, WindowPixelsMapThroughTheLetterbox) {
