@@ -1,5 +1,7 @@
 #include "game/menus/game_menu_pc.h"
 
+#include <initializer_list>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -76,6 +78,23 @@ bool NextLevelPlayable(const LevelsPC& lv, int level) {
 
 void SelectIfLive(fl::Button* b) {
     if (b && b->IsActiveAndEnabled()) b->Select();
+}
+
+// The popup's first choice may be switched off (no next level, no retry in a run): the
+// focus goes to the nearest usable button before it, so Enter never lands on nothing.
+void SelectUsable(std::initializer_list<fl::Button*> inOrder, fl::Entity* popup) {
+    for (fl::Button* b : inOrder)
+        if (b && b->IsUsable()) {
+            b->Select();
+            return;
+        }
+    if (!popup) return;
+    auto rest = popup->GetComponentsInChildren<fl::Button>();
+    for (auto it = rest.rbegin(); it != rest.rend(); ++it)
+        if ((*it)->IsUsable()) {
+            (*it)->Select();
+            return;
+        }
 }
 
 }  // namespace
@@ -326,7 +345,7 @@ void GameMenuPC::LevelWin() {
     lm->SaveProgress();
     fl::Time::SetTimeScale(0.0f);
     Show(winPopup, true);
-    SelectIfUsable(selectedButton);
+    SelectUsable({selectedButton, nextButton, retryButton}, winPopup);
 }
 
 void GameMenuPC::LevelFail() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/input/scripted_device.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_system.h"
@@ -14,6 +15,7 @@
 #include "game/run/coin_item.h"
 #include "game/run/fruit_item.h"
 #include "game/run/player_finish.h"
+#include "game/run/player_settings.h"
 #include "game/shared/shared_types.h"
 #include "menus_test_support.h"
 
@@ -53,8 +55,10 @@ TEST(GameMenu, AStoryWinWithFullHealthAndAllFruitsEarnsEveryMarkAndOpensTheNextL
     EXPECT_EQ(level.Progress().OpenedLevels(), 2);
     EXPECT_EQ(fl::Time::TimeScale(), 0.0f);
     EXPECT_TRUE(level.Shown(level.menu->winPopup));
-    // The next level is not built yet: the popup offers no way into it.
+    // The next level is not built yet: the popup offers no way into it, and the focus
+    // goes to the button before it.
     EXPECT_FALSE(level.menu->nextButton->Interactable());
+    EXPECT_TRUE(level.menu->retryButton->IsSelected());
 }
 
 TEST(GameMenu, AWinOfALevelOpenedEarlierOpensNothingAndASlowerOneKeepsTheBest) {
@@ -79,6 +83,10 @@ TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
     EXPECT_EQ(level.Progress().CurrentFruitArcadeMode(), 7);
     EXPECT_NEAR(level.Progress().TimeCurrentArcadeMode(), level.menu->CurrentTime(), 1e-4);
     EXPECT_FALSE(level.menu->retryButton->Interactable());
+    // Neither NEXT (the grove is not built) nor RETRY: the focus is on the map button.
+    fl::Button* focused = fl::UIEventSystem::Of(level.world)->Selected();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->GetEntity()->Name(), "Map");
 
     // The same run's last level: no record yet (below 1), so this time is the record.
     level.menu->ShowMenu();
@@ -128,6 +136,31 @@ TEST(GameMenu, HeartSlotsShowTheMaximumAndMarkTheLostOnes) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(hearts[i]->ActiveSelf(), i < 3) << i;
         EXPECT_EQ(hearts[i]->Children().front()->ActiveSelf(), i >= 1 && i < 5) << i;
+    }
+}
+
+// E asks for the next hero: Arcade and Descent switch to Wren (and the map keeps the choice),
+// Story keeps the hero it started with.
+TEST(GameMenu, TheChangeCharacterKeySwitchesHeroesOnlyInTheModesThatAllowIt) {
+    struct Case {
+        int mode;
+        const char* hero;
+    };
+    for (const Case& c : {Case{0, "Hero"}, Case{1, "Wren"}, Case{2, "Wren"}}) {
+        SCOPED_TRACE(c.mode);
+        Level level(c.mode);
+        ASSERT_NE(level.Hero(), nullptr);
+        level.Frames(30);  // landed and standing
+        {
+            fl::ScriptedDevice keys("Keyboard");
+            keys.Press("e");
+            level.Frames(2);
+        }
+        level.Frames(30);
+        ASSERT_NE(level.Hero(), nullptr);
+        EXPECT_EQ(level.Hero()->Name(), c.hero);
+        EXPECT_EQ(level.lm->CurrentHero(), c.mode == 0 ? 0 : 1);
+        EXPECT_EQ(level.world->FindObjectsOfType<PlayerSettings>().size(), 1u) << "the old hero is gone";
     }
 }
 

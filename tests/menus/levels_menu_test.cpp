@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/light_2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/menus/menu_manager.h"
@@ -95,14 +96,30 @@ TEST(LevelMap, PlayRefusesALevelThatIsNotBuiltYet) {
     EXPECT_EQ(MenuManager::Instance()->Top(), LevelsMenu::Instance());
 }
 
-TEST(LevelMap, HeroesCycleAroundAndTheBestTimeFollowsTheHero) {
+TEST(LevelMap, HeroesCycleAroundAndTheBestTimeAndTheFigureFollowTheHero) {
     Map map;
-    map.lm->heroesQuantity = 3;
     auto& times = map.Progress().LevelsList()[0].LevelTimeStoryMode();
     times = {10.0f, 0.0f, 75.5f};
+    fl::Entity* figures = map.Find("MapHero");
+    ASSERT_NE(figures, nullptr);
+    auto shownFigure = [&] {
+        std::string shown;
+        for (fl::Entity* f : figures->Children())
+            if (f->ActiveSelf()) shown += f->GetComponent<fl::SpriteRenderer>()->sprite->name;
+        return shown;
+    };
+    EXPECT_EQ(shownFigure(), "hero_idle_0");
     map.lm->OnHeroChange(-1);
+    map.Frames(1);
     EXPECT_EQ(map.lm->CurrentHero(), 2);
+    EXPECT_EQ(shownFigure(), "ember_idle_0");
     EXPECT_EQ(map.lm->storyTimeLabel->GetText(), "1:15.500");
+    map.lm->OnHeroChange(-1);
+    map.Frames(1);
+    EXPECT_EQ(shownFigure(), "wren_idle_0");
+    map.lm->OnHeroChange(2);
+    EXPECT_EQ(map.lm->CurrentHero(), 0);
+    map.lm->OnHeroChange(-1);
     // The last opened level shows no completed mark, whatever its time.
     EXPECT_FALSE(map.lm->storyTime->ActiveSelf());
     map.Progress().SetOpenedLevels(2);
