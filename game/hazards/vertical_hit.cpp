@@ -38,6 +38,8 @@ void VerticalHit::OnPhysicsStep() {
 void VerticalHit::OnTriggerEnter(fl::Collider& other) {
     fl::Entity* target = other.GetEntity();
     if (!CollisionLayer.Contains(target->Layer())) return;
+    // A carrier's children include its riders: the unit on it must not strike itself.
+    if (GetEntity()->IsDescendantOf(target)) return;
     auto* damagable = FindOnEntityOrChildren<IDamagable>(target);
     if (!damagable) return;
     const bool taken = damagable->Hit(GetEntity());

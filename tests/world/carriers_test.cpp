@@ -7,6 +7,7 @@
 #include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/hazards/vertical_hit.h"
 #include "game/world/cloud.h"
 #include "game/world/cloud_spawner.h"
 #include "game/world/moving_to_waypoint.h"
@@ -93,6 +94,28 @@ TEST_F(CarrierTest, ARidersHeadProbeDoesNotStrikeTheRiderThroughItsCarrier) {
     rig.Frames(10);
     ASSERT_EQ(h.e->Parent(), carrier);
     EXPECT_EQ(self->blows, 0);
+}
+
+TEST_F(CarrierTest, ARidersStompDoesNotStrikeTheRiderThroughItsCarrier) {
+    fl::Entity* carrier = Carrier(0);
+    Hero h = rig.MakeHero({0, kStandY});
+    auto* self = h.e->AddComponent<Breakable>();
+    self->strength = 100;
+    // Stomp feet that can hit the carrier's layer, kept inside the rider until it is carried.
+    fl::Entity* feet = rig.world.CreateEntity("Feet", h.e);
+    auto* bc = feet->AddComponent<fl::BoxCollider>();
+    bc->SetSize({0.3f, 0.2f});
+    bc->SetTrigger(true);
+    auto* stomp = feet->AddComponent<frost::VerticalHit>();
+    stomp->offset = {0.15f, 0};
+    stomp->CollisionLayer = fl::LayerMask::Of(kGround);
+    rig.Frames(3);
+    ASSERT_EQ(h.e->Parent(), carrier);
+    stomp->offset = {0.15f, -0.7f};  // now it reaches into the carrier under the feet
+    rig.Frames(3);
+    ASSERT_TRUE(bc->Enabled()) << "the feet trigger is live while the rider is pressed down";
+    EXPECT_EQ(h.e->Parent(), carrier);
+    EXPECT_EQ(self->blows, 0) << "the rider struck itself through its carrier";
 }
 
 TEST_F(CarrierTest, AHeroInTheAirOverThePlatformIsNotTaken) {
