@@ -24,13 +24,14 @@ struct ReplayCase {
     const char* replay;
     bool wins;      // else the hero dies and is sent back to the spawn
     int maxFrames;  // the run stops here if it has not finished
+    int minKills = 0;  // enemies the route must kill on its way
 };
 
 // Test names and failure messages show the replay, not the bytes of the row.
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.replay; }
 
 struct Outcome {
-    int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0;
+    int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0, kills = 0;
 };
 
 Outcome Play(const ReplayCase& c) {
@@ -55,6 +56,9 @@ Outcome Play(const ReplayCase& c) {
         for (; n.frames < c.maxFrames && n.finishes == 0 && (c.wins || n.deaths == 0); ++n.frames)
             world.Frame(options.fixedDt);
         n.errors = log.CountOf(fl::LogLevel::ERROR);
+        fl::Json summary = fl::Json::object();
+        fl::EngineModules::WriteSummary(world, summary);
+        if (summary.contains("enemies")) n.kills = summary["enemies"].value("killed", 0);
         fl::EngineModules::ShutdownAll();
     }
     frost::PlayerSpawner::OnPlayerSpawn.Remove(&key);
@@ -71,6 +75,7 @@ TEST_P(LandReplay, EndsAsScripted) {
     Outcome n = Play(c);
     EXPECT_EQ(n.errors, 0);
     EXPECT_GE(n.spawns, 1);
+    EXPECT_GE(n.kills, c.minKills);
     if (c.wins) {
         EXPECT_EQ(n.finishes, 1) << c.replay << " stopped after " << n.frames << " frames";
         EXPECT_EQ(n.coins, 3);
@@ -82,7 +87,8 @@ TEST_P(LandReplay, EndsAsScripted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
-                         ::testing::Values(ReplayCase{"Bog", "Bog", true, 2000},
+                         ::testing::Values(ReplayCase{"Grove", "Grove", true, 1500, 4},
+                                           ReplayCase{"Bog", "Bog", true, 2000},
                                            ReplayCase{"Bog", "BogFall", false, 1200},
                                            ReplayCase{"Marsh", "Marsh", true, 2200},
                                            ReplayCase{"Desert", "Desert", true, 2000},
