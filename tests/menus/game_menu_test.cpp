@@ -46,6 +46,7 @@ TEST(GameMenu, AStoryWinWithFullHealthAndAllFruitsEarnsEveryMarkAndOpensTheNextL
     EXPECT_EQ(level.menu->HealthMax(), level.Hero()->GetComponent<UnitHurt>()->MaxHealth());
     level.menu->fruitsCollected = level.menu->fruitsOnLevel;
     level.Frames(60);
+    level.Progress().LevelsList()[1].SetUnderConstructon(true);  // the next level is not built yet
     level.menu->LevelWin();
     EXPECT_TRUE(level.Forest().NoDamadge());
     EXPECT_EQ(level.Forest().FruitsCollected(), level.menu->fruitsOnLevel);
@@ -55,8 +56,8 @@ TEST(GameMenu, AStoryWinWithFullHealthAndAllFruitsEarnsEveryMarkAndOpensTheNextL
     EXPECT_EQ(level.Progress().OpenedLevels(), 2);
     EXPECT_EQ(fl::Time::TimeScale(), 0.0f);
     EXPECT_TRUE(level.Shown(level.menu->winPopup));
-    // The next level is not built yet: the popup offers no way into it, and the focus
-    // goes to the button before it.
+    // The popup offers no way into a level that is not built, and the focus goes to the
+    // button before it.
     EXPECT_FALSE(level.menu->nextButton->Interactable());
     EXPECT_TRUE(level.menu->retryButton->IsSelected());
 }
@@ -78,12 +79,13 @@ TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
     EXPECT_EQ(level.menu->HealthMax(), level.Progress().StartHealthArcade());
     level.menu->fruitsCollected = 7;
     level.Frames(30);
+    level.Progress().LevelsList()[1].SetUnderConstructon(true);
     level.menu->LevelWin();
     EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 1);
     EXPECT_EQ(level.Progress().CurrentFruitArcadeMode(), 7);
     EXPECT_NEAR(level.Progress().TimeCurrentArcadeMode(), level.menu->CurrentTime(), 1e-4);
     EXPECT_FALSE(level.menu->retryButton->Interactable());
-    // Neither NEXT (the grove is not built) nor RETRY: the focus is on the map button.
+    // Neither NEXT (the next level is not built) nor RETRY: the focus is on the map button.
     fl::Button* focused = fl::UIEventSystem::Of(level.world)->Selected();
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->GetEntity()->Name(), "Map");

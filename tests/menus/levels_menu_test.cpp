@@ -89,6 +89,7 @@ TEST(LevelMap, PlayAtTheFirstLevelOfDescentStartsANewRunAndTheForest) {
 TEST(LevelMap, PlayRefusesALevelThatIsNotBuiltYet) {
     Map map;
     map.Progress().SetOpenedLevels(2);
+    map.Progress().LevelsList()[1].SetUnderConstructon(true);
     map.lm->SetCurrentLevel(1);
     map.lm->OnPlayPressed();
     map.Frames(1);
