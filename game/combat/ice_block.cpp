@@ -9,6 +9,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/renderer.h"
+#include "game/shared/blow_direction.h"
 
 namespace frost {
 
@@ -86,7 +87,8 @@ void IceBlock::AE_Defrost() {
 
 void IceBlock::AE_Destroy() { GetWorld()->Destroy(GetEntity()); }
 
-bool IceBlock::Hit(fl::Entity* /*source*/) {
+bool IceBlock::Hit(fl::Entity* source) {
+    if (IsBlowFromAbove(source, bc)) return false;  // stood on, not struck
     Shake();
     SpawnProjectiles(0);
     PlaySFX(destroySFX);

@@ -20,7 +20,7 @@ class IceBlock : public Block, public IDamagable, public IFrostable {
     FL_COMPONENT(IceBlock)
 
 public:
-    bool Hit(fl::Entity* source) override;  // always taken
+    bool Hit(fl::Entity* source) override;  // taken unless it comes from a unit standing on it
     bool Frost(fl::Entity* source) override;
     void Defrost() override;
     void AE_FrostEnd();

@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/combat/freeze_tally.h"
 #include "game/combat/ice_block.h"
+#include "game/shared/blow_direction.h"
 
 namespace frost {
 
@@ -104,7 +105,8 @@ fl::Routine IceBlockBasic::DestroyRoutine() {
     GetWorld()->Destroy(GetEntity());
 }
 
-bool IceBlockBasic::Hit(fl::Entity* /*source*/) {
+bool IceBlockBasic::Hit(fl::Entity* source) {
+    if (IsBlowFromAbove(source, bc)) return false;  // stood on, not struck
     PlaySFX(destroySFX);
     Shake();
     SpawnProjectiles(0);

@@ -23,7 +23,7 @@ class IceBlockBasic : public Block, public IDamagable, public IFrostable {
     FL_COMPONENT(IceBlockBasic)
 
 public:
-    bool Hit(fl::Entity* source) override;  // always taken
+    bool Hit(fl::Entity* source) override;  // taken unless it comes from a unit standing on it
     bool Frost(fl::Entity* source) override;
     void Defrost() override;
     void AE_Frost();

@@ -3,7 +3,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "game/units/unit_sfx.h"
+#include "game/shared/blow_direction.h"
 
 namespace frost {
 
@@ -15,7 +17,8 @@ FL_DESCRIBE(DestructableMisc) {
         .Field("destroySFX", &DestructableMisc::destroySFX);
 }
 
-bool DestructableMisc::Hit(fl::Entity* /*hit*/) {
+bool DestructableMisc::Hit(fl::Entity* hit) {
+    if (IsBlowFromAbove(hit, GetEntity()->GetComponent<fl::BoxCollider>())) return false;  // stood on, not struck
     fl::World& world = *GetWorld();
     fl::Vec3 at = GetEntity()->Position();
     ThrowPieces(world, groundSmallPiece, piecesNum[0], at);

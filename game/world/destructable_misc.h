@@ -15,7 +15,7 @@ class DestructableMisc : public fl::Component, public IDamagable {
     FL_COMPONENT(DestructableMisc)
 
 public:
-    bool Hit(fl::Entity* hit) override;  // always taken
+    bool Hit(fl::Entity* hit) override;  // taken unless it comes from a unit standing on it
 
     PieceList groundSmallPiece;
     PieceList groundMediumPiece;

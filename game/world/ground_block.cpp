@@ -8,6 +8,7 @@
 #include "engine/physics/body.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/combat/freeze_tally.h"
+#include "game/shared/blow_direction.h"
 #include "game/world/destructable_adjustable_tiles_manager.h"
 
 namespace frost {
@@ -75,8 +76,9 @@ void GroundBlock::Settle() {
     GetWorld()->Destroy(GetEntity());
 }
 
-bool GroundBlock::Hit(fl::Entity* /*hit*/) {
+bool GroundBlock::Hit(fl::Entity* hit) {
     if (!isActive) return false;
+    if (IsBlowFromAbove(hit, bc)) return false;  // stood on, not struck
     PlaySFX(destroySFX);
     SpawnProjectiles(static_cast<int>(spriteNum));
     Shake();
