@@ -1,0 +1,68 @@
+// The walking enemies as shipped: each one, dropped into a short corridor, walks to a wall,
+// turns there and walks back, so none of them ends up pressing against a level's edge.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/engine_modules.h"
+#include "engine/core/entity.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/body.h"
+#include "engine/physics/box_collider.h"
+#include "game/units/unit_movement.h"
+
+namespace {
+
+fl::Entity* Wall(fl::World& world, const char* name, fl::Vec2 center, fl::Vec2 size) {
+    fl::Entity* e = world.CreateEntity(name);
+    e->SetLayer(fl::Layers::NameToLayer("Ground"));
+    e->SetPosition({center.x, center.y, 0});
+    e->AddComponent<fl::Body>()->SetBodyType(fl::BODYTYPE::STATIC);
+    e->AddComponent<fl::BoxCollider>()->SetSize(size);
+    return e;
+}
+
+class WalkingEnemy : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WalkingEnemy, TurnsAtEachWallOfACorridor) {
+    fl::LaunchOptions options;
+    options.headless = true;
+    fl::LogCapture log;
+    fl::World world;
+    fl::EngineModules::InstallAll(world, options);
+    // Floor top at y = 0 from x = -3 to 3, walls from there up.
+    Wall(world, "Floor", {0, -0.5f}, {8, 1});
+    Wall(world, "WallLeft", {-3.5f, 2}, {1, 4});
+    Wall(world, "WallRight", {3.5f, 2}, {1, 4});
+    fl::Entity* enemy = world.Instantiate(GetParam(), {0, 0.05f, 0});
+    ASSERT_NE(enemy, nullptr);
+    auto* movement = enemy->GetComponent<frost::UnitMovement>();
+    ASSERT_NE(movement, nullptr);
+
+    float lo = 0, hi = 0;
+    int turns = 0;
+    frost::DIRECTION facing = movement->CurrentDirection();
+    for (int frame = 0; frame < 1500 && turns < 2; ++frame) {
+        world.Frame(options.fixedDt);
+        const float x = enemy->Position().x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        if (movement->CurrentDirection() != facing) {
+            facing = movement->CurrentDirection();
+            ++turns;
+        }
+    }
+    EXPECT_EQ(turns, 2) << "it turned at one wall and then at the other";
+    EXPECT_GT(hi, 2) << "it walked up to the right wall";
+    EXPECT_LT(lo, -2) << "and back to the left one";
+    EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 0);
+    fl::EngineModules::ShutdownAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, WalkingEnemy, ::testing::Values("Slime", "Snail"),
+                         [](const auto& row) { return std::string(row.param); });
+
+}  // namespace
