@@ -20,7 +20,7 @@ struct Counts {
     int spawns = 0, coins = 0, fruits = 0, finishes = 0;
 };
 
-TEST(ForestReplay, WinsTheLevelWithAllThreeCoinsThroughASpikeHit) {
+TEST(ForestReplay, WinsTheLevelWithAllThreeCoinsThroughASpikeHitAndAStomp) {
     fl::LaunchOptions options;
     options.headless = true;
     options.level = "Forest";
@@ -35,7 +35,7 @@ TEST(ForestReplay, WinsTheLevelWithAllThreeCoinsThroughASpikeHit) {
     frost::PlayerFinish::OnPlayerFinish.Add(&key, [&]() { ++n.finishes; });
 
     int fruitsInLevel = 0;
-    int health = -1, maxHealth = -1;
+    int health = -1, maxHealth = -1, kills = 0;
     {
         fl::LogCapture log;
         fl::World world;
@@ -52,6 +52,9 @@ TEST(ForestReplay, WinsTheLevelWithAllThreeCoinsThroughASpikeHit) {
                 maxHealth = hurt->MaxHealth();
             }
         EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 0);
+        fl::Json summary = fl::Json::object();
+        fl::EngineModules::WriteSummary(world, summary);
+        if (summary.contains("enemies")) kills = summary["enemies"].value("killed", 0);
         fl::EngineModules::ShutdownAll();
     }
     frost::PlayerSpawner::OnPlayerSpawn.Remove(&key);
@@ -67,6 +70,7 @@ TEST(ForestReplay, WinsTheLevelWithAllThreeCoinsThroughASpikeHit) {
     EXPECT_LE(n.fruits, fruitsInLevel);
     EXPECT_GT(health, 0);
     EXPECT_LT(health, maxHealth) << "the route runs through the spikes before the shrine";
+    EXPECT_GE(kills, 1) << "the route stomps the slime on the high planks";
 }
 
 }  // namespace
