@@ -113,6 +113,15 @@ TEST_F(FreezingTest, BreakingTheBlockFreesTheUnitAtOnce) {
     EXPECT_TRUE(FramesUntil([&] { return Blocks(f).empty(); }, 5));
 }
 
+TEST_F(FreezingTest, BreakingTheBlockInTheAirLeavesTheUnitFalling) {
+    Fighter f = Frozen();
+    frost->Frost(Source(-2));
+    f.e->SetPosition({0, 4, 0});  // knocked high, still encased
+    rig.Frames(2);
+    EXPECT_TRUE(Blocks(f)[0]->Hit(Source(1, 4)));
+    EXPECT_EQ(f.State(), UNITSTATE::FALL);
+}
+
 TEST_F(FreezingTest, ALooseChunkOnAFreezableUnitFreezesItInTheFirstFrameAndIsUsedUp) {
     Fighter f = Frozen();
     fl::Entity* chunk = rig.world.CreateEntity("Chunk");

@@ -1,8 +1,12 @@
 // Falling ground blocks: the spawner's timing, landing and settling into the shaped
-// tilemap, and a frozen block that neither takes blows nor settles.
+// tilemap, and a frozen block that neither takes blows nor settles, and breaks when it thaws.
 #include "engine/core/assets.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
+#include "engine/anim/animator.h"
+#include "engine/physics/box_collider.h"
+#include "game/combat/block_frost.h"
+#include "game/combat/ice_block.h"
 #include "game/world/block_spawner.h"
 #include "game/world/ground_block.h"
 #include "tests/world/terrain_world.h"
@@ -96,4 +100,37 @@ TEST(GroundBlock, AFrozenBlockRefusesBlowsAndNeitherLandsNorSettles) {
     EXPECT_EQ(ground.Row(4, 3, 1), ".");
     gb->SetIsActive(true);
     EXPECT_TRUE(gb->Hit(nullptr));
+}
+
+TEST(GroundBlock, TheShippedBlockFrozenRefusesBlowsAndBreaksWhenItThaws) {
+    FallingWorld w;
+    w.world.AddSystem<fl::AnimationSystem>(w.world);  // the frost block's thaw clip plays
+    fl::ProjectSettings::Get();  // the template names its layers
+    fl::Entity* floor = w.world.CreateEntity("Floor");
+    floor->SetLayer(fl::Layers::NameToLayer("Ground"));
+    floor->SetPosition({0, -0.5f, 0});
+    floor->AddComponent<fl::BoxCollider>()->SetSize({10, 1});
+    fl::Entity* block = w.world.Instantiate("GroundBlock", {0, 0.5f, 0});
+    ASSERT_NE(block, nullptr);
+    fl::EntityRef ref = block;
+    auto* gb = block->GetComponent<frost::GroundBlock>();
+    auto* frost = block->GetComponent<frost::BlockFrost>();
+    ASSERT_NE(frost, nullptr);
+    w.Frames(5);
+    fl::Entity* chunk = w.world.CreateEntity("Chunk");
+    chunk->SetPosition({0, 1.2f, 0});
+
+    EXPECT_TRUE(frost->Frost(chunk));
+    EXPECT_FALSE(gb->IsActive());
+    ASSERT_EQ(block->Children().size(), 1u);
+    auto* ice = block->Children()[0]->GetComponent<frost::IceBlock>();
+    ASSERT_NE(ice, nullptr);
+    const float thaw = ice->FreezeTime();
+    EXPECT_FALSE(frost->Frost(chunk)) << "an encased block is not frozen again";
+    EXPECT_FALSE(gb->Hit(chunk));
+
+    int frames = 0;
+    for (; frames < 600 && ref; ++frames) w.Frames(1);
+    EXPECT_FALSE(ref) << "thawed, it breaks";
+    EXPECT_GE(frames * 0.02f, thaw) << "not before it thaws";
 }
