@@ -13,6 +13,8 @@ float Time::UnscaledDeltaTime() { return Internal().unscaledDelta; }
 float Time::RealTime() { return static_cast<float>(Internal().realTime); }
 float Time::TimeScale() { return Internal().timeScale; }
 void Time::SetTimeScale(float scale) { Internal().timeScale = scale < 0 ? 0 : scale; }
+float Time::GameSpeed() { return Internal().gameSpeed; }
+void Time::SetGameSpeed(float speed) { Internal().gameSpeed = speed > 0 && speed <= 1 ? speed : 1.0f; }
 float Time::FixedDeltaTime() { return Internal().fixedDelta; }
 void Time::SetFixedDeltaTime(float step) {
     if (step > 0) Internal().fixedDelta = step;

@@ -14,6 +14,10 @@ public:
     static float RealTime();  // unscaled seconds since start
     static float TimeScale();
     static void SetTimeScale(float scale);
+    // A player's choice of a slower game (0..1], on top of the time scale game code sets
+    // (pauses and slow-motion keep working with it).
+    static float GameSpeed();
+    static void SetGameSpeed(float speed);
     static float FixedDeltaTime();
     static void SetFixedDeltaTime(float step);
     static float MaximumDeltaTime();  // longest frame time honoured; longer frames are cut
@@ -32,6 +36,7 @@ struct Time::Clock {
     float frameDelta = 0;
     float unscaledDelta = 0;
     float timeScale = 1;
+    float gameSpeed = 1;
     float fixedDelta = 0.02f;
     float maximumDelta = 1.0f / 3.0f;
     double physicsTime = 0;  // game time the physics has been stepped to

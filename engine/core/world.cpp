@@ -322,7 +322,7 @@ void World::Frame(float frameSeconds) {
     clock.unscaledDelta = frameSeconds;
     // A long stall is cut so the game does not leap.
     float dt = std::min(frameSeconds, clock.maximumDelta);
-    float scaled = dt * clock.timeScale;
+    float scaled = dt * clock.timeScale * clock.gameSpeed;
     clock.frameDelta = scaled;
 
     // 1. input

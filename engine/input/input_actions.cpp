@@ -309,7 +309,49 @@ void InputActionMap::RunInitialStateCheck() {
 
 // ---- assets ------------------------------------------------------------------------------
 
-InputActionAsset::~InputActionAsset() = default;
+namespace {
+std::vector<InputActionAsset*>& Live() {
+    static std::vector<InputActionAsset*> assets;
+    return assets;
+}
+}  // namespace
+
+Event<InputActionAsset&> InputActionAsset::OnBuilt;
+
+InputActionAsset::~InputActionAsset() {
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+const std::vector<InputActionAsset*>& InputActionAsset::LiveAssets() { return Live(); }
+
+bool InputActionAsset::SetBindingPath(const std::string& mapName, int bindingIndex, const std::string& path,
+                                      std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    InputActionMap* map = FindActionMap(mapName);
+    if (!map) return fail("no action map \"" + mapName + "\"");
+    if (bindingIndex < 0 || bindingIndex >= static_cast<int>(map->bindingList.size()))
+        return fail("no binding " + std::to_string(bindingIndex) + " in map \"" + mapName + "\"");
+    InputBinding& b = map->bindingList[bindingIndex];
+    if (b.isComposite) return fail("binding " + std::to_string(bindingIndex) + " is a composite");
+    std::string why;
+    auto control = InputControls::Parse(path, &why);
+    if (!control) return fail(why);
+    InputAction* a = map->FindAction(b.action);
+    if (!a) return fail("no action \"" + b.action + "\"");
+    for (auto& r : a->resolved) {
+        if (!r.composite && r.bindingIndex == bindingIndex) r.control = *control;
+        const int first = r.bindingIndex + 1;
+        if (r.composite && bindingIndex >= first && bindingIndex < first + static_cast<int>(r.parts.size()))
+            r.parts[bindingIndex - first].control = *control;
+    }
+    b.path = path;
+    if (map->enabled()) a->Evaluate();
+    return true;
+}
 
 InputActionMap* InputActionAsset::FindActionMap(const std::string& nameOrId, bool throwIfNotFound) const {
     for (auto& m : maps)
@@ -559,6 +601,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
         }
         asset->maps.push_back(std::move(map));
     }
+    Live().push_back(asset.get());
+    OnBuilt.Raise(*asset);
     return asset;
 }
 

@@ -221,6 +221,16 @@ public:
     void Enable();
     void Disable();
 
+    // Rebinding: points one plain binding or composite part (by its index in the map) at
+    // another control; an action whose control changed under it is evaluated again. False,
+    // with `error` set, for an unknown map, an index out of range, a composite or a bad path.
+    bool SetBindingPath(const std::string& mapName, int bindingIndex, const std::string& path,
+                        std::string* error = nullptr);
+    // Every asset alive now, and the hook run on each one built from now on (the player's
+    // own bindings are put on them there).
+    static const std::vector<InputActionAsset*>& LiveAssets();
+    static Event<InputActionAsset&> OnBuilt;
+
 private:
     InputActionAsset() = default;
 

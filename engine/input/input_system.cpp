@@ -60,6 +60,7 @@ struct State {
     bool mouseOnControl = false;  // the left button went to an on-screen control
     InputSystem::PointerMapper mapper;
     InputSystem::OptionsProvider optionsProvider;
+    bool recordOptionsPending = false;
     bool subscribed = false;
     bool gamepadsInitialised = false;
 };
@@ -140,6 +141,12 @@ Vec2 MapMouse(int x, int y, Uint32 windowId) {
     if (w <= 0 || h <= 0) return {};
     return {static_cast<float>(x) * OnScreenControl::kScreenWidth / w,
             static_cast<float>(y) * OnScreenControl::kScreenHeight / h};
+}
+
+void TakeRecordedOptions(State& s) {
+    if (!s.recordOptionsPending) return;
+    s.recordOptionsPending = false;
+    if (s.optionsProvider) s.record.options = s.optionsProvider();
 }
 
 // Applies one value and lets the bound actions see it.
@@ -438,6 +445,7 @@ void InputSystem::Update() {
     if (s.updating) return;
     s.updating = true;
     ++s.frame;
+    if (s.recording) TakeRecordedOptions(s);
 
     // Maps enabled since the last update report the state their actions already have.
     ForEachEnabledMap([](InputActionMap* map) {
@@ -474,7 +482,8 @@ bool InputSystem::StartRecording(const std::string& path) {
     s.recording = true;
     s.recordPath = path;
     s.record = InputReplay();
-    if (s.optionsProvider) s.record.options = s.optionsProvider();
+    // Asked at the first use or update: the settings may live in files not yet opened.
+    s.recordOptionsPending = true;
     s.recordBase = s.frame + 1;
     // Whatever is already held is part of the run.
     int frame = 0;
@@ -491,6 +500,7 @@ bool InputSystem::StartRecording(const std::string& path) {
 bool InputSystem::StopRecording() {
     State& s = S();
     if (!s.recording) return false;
+    TakeRecordedOptions(s);
     s.recording = false;
     s.record.endFrame = std::max(s.frame + 1 - s.recordBase, 0);
     bool ok = s.record.Save(s.recordPath);
@@ -552,6 +562,7 @@ void InputSystem::SetRecordedOptionsProvider(OptionsProvider provider) { S().opt
 
 std::optional<float> InputSystem::RunOption(const std::string& name) {
     State& s = S();
+    if (s.recording) TakeRecordedOptions(s);
     const InputReplay* run = s.replaying ? &s.replay : s.recording ? &s.record : nullptr;
     if (!run) return std::nullopt;
     auto it = run->options.find(name);

@@ -84,7 +84,7 @@ public:
     static int ReplayLength();
     static int ReplayFramesPlayed();
     // Settings that change what the inputs do (assists): a recording asks the provider for
-    // them when it starts and writes them in its header; while a replay or a recording
+    // them once, at its first update or use, and writes them in its header; while a replay or a recording
     // runs, RunOption gives the value the run is played with (none: the setting's default
     // for a replay that does not name it). Outside both it gives none.
     using OptionsProvider = std::function<std::map<std::string, float>()>;

@@ -18,6 +18,11 @@ inline constexpr const char* adsDisabled = "adsDisabled";          // int, > 0 =
 inline constexpr const char* ambVol = "ambVol";                    // float, absent = 1.0
 inline constexpr const char* fxVol = "fxVol";                      // float, absent = 1.0
 inline constexpr const char* joystickEnabled = "joystickEnabled";  // int, > 0 = on-screen stick
+inline constexpr const char* coyoteTime = "coyoteTime";            // float seconds, absent = 0 (off)
+inline constexpr const char* jumpBuffer = "jumpBuffer";            // float seconds, absent = 0 (off)
+inline constexpr const char* gameSpeed = "gameSpeed";              // float 0.5..1, absent = 1
+inline constexpr const char* screenShake = "screenShake";          // int, absent = 1 (on), 0 = off
+inline constexpr const char* ghostRun = "ghostRun";                // int, absent = 1 (on), 0 = off
 }  // namespace PrefKeys
 
 class LevelKeys {

@@ -3,7 +3,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/follow_camera.h"
+#include "game/progress/preference_keys.h"
 
 namespace frost {
 
@@ -44,8 +46,21 @@ void CameraShake::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+bool CameraShake::Enabled() { return fl::Preferences::GetInt(PrefKeys::screenShake, 1) != 0; }
+
+void CameraShake::SetEnabled(bool on) {
+    fl::Preferences::SetInt(PrefKeys::screenShake, on ? 1 : 0);
+    fl::Preferences::Save();
+}
+
 void CameraShake::Shake(const CameraShakeSettings& settings) {
     if (!virtualCamera) return;
+    if (!Enabled()) {
+        // The request still happens (and is seen in the log); the camera stays still.
+        fl::Log::Info("CameraShake: screen shake is off: shake of " + std::to_string(settings.cameraShakeDuration) +
+                      " s skipped");
+        return;
+    }
     virtualCamera->Noise().amplitudeGain = settings.cameraShakeAmplitude;
     virtualCamera->Noise().frequencyGain = settings.cameraShakeFrequency;
     StopAllRoutines();

@@ -25,6 +25,11 @@ public:
     // What game code calls: shakes Instance(), or only warns when the level has none.
     static void ShakeInstance(const CameraShakeSettings& settings);
 
+    // The player's screen-shake switch (on unless switched off in the settings). Off, a
+    // shake request only logs itself.
+    static bool Enabled();
+    static void SetEnabled(bool on);
+
     // Starts a shake at the settings' gains; a shake in progress is cut off.
     void Shake(const CameraShakeSettings& settings) override;
 

@@ -3,6 +3,8 @@
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/core/time.h"
+#include "game/units/assist_options.h"
 #include "game/units/move_surface_settings.h"
 #include "game/units/unit_animator.h"
 #include "game/units/unit_collisions.h"
@@ -76,16 +78,52 @@ void UnitJump::OnJump(float value) {
         return;
     }
     const UNITSTATE s = uMain->uState->CurrentState();
-    if (IsIn(statesReadyToJump, s)) {
+    if (IsIn(statesReadyToJump, s) || CoyoteJumpAllowed(s)) {
+        stepsSinceGround = -1;
         SetState(UNITSTATE::JUMP, "Jump");  // the take-off waits for the clip's event
     } else if (allowDoubleJump && IsIn(statesReadyToSecondJump, s)) {
         if (!secondJumpDone) SecondJumpStart();
+        else BufferJump();
     } else if (IsIn(statesReadyToWallJump, s)) {
         UnitMovement& mv = *uMain->uMovement;
         mv.SetCurrentDirection(mv.CurrentDirection() == DIRECTION::RIGHT ? DIRECTION::LEFT : DIRECTION::RIGHT);
         mv.RotateCharacter();
         SetState(UNITSTATE::WALLJUMP, "JumpWall");
+    } else {
+        BufferJump();
     }
+}
+
+// ---- assists ------------------------------------------------------------------------------
+
+// Only a unit that walked off (not one that jumped or dropped) and only within the window.
+bool UnitJump::CoyoteJumpAllowed(UNITSTATE s) const {
+    const float window = AssistOptions::CoyoteTime();
+    return window > 0 && s == UNITSTATE::FALL && stepsSinceGround >= 0 &&
+           stepsSinceGround * fl::Time::FixedDeltaTime() <= window + 1e-4f;
+}
+
+void UnitJump::BufferJump() {
+    if (AssistOptions::JumpBuffer() > 0 && !uMain->uState->CurrentGroundedState()) stepsSinceBuffered = 0;
+}
+
+void UnitJump::OnPhysicsStep() {
+    if (!Ready()) return;
+    const UNITSTATE s = uMain->uState->CurrentState();
+    if (IsIn(statesReadyToJump, s)) {
+        stepsSinceGround = 0;
+        const bool buffered = stepsSinceBuffered >= 0 &&
+                              stepsSinceBuffered * fl::Time::FixedDeltaTime() <= AssistOptions::JumpBuffer() + 1e-4f;
+        stepsSinceBuffered = -1;
+        if (buffered) {
+            stepsSinceGround = -1;
+            SetState(UNITSTATE::JUMP, "Jump");
+        }
+        return;
+    }
+    if (s == UNITSTATE::FALL && stepsSinceGround >= 0) ++stepsSinceGround;
+    else if (s != UNITSTATE::FALL) stepsSinceGround = -1;
+    if (stepsSinceBuffered >= 0) ++stepsSinceBuffered;
 }
 
 void UnitJump::OnJumpDown(float value) {

@@ -66,12 +66,20 @@ public:
     fl::Vec2 WallJumpSpeed{10, 10};
     std::vector<JumpSurfaceSettings> surfaceSettings;  // entry 0: fallback and second jump
 
+    // Assists (AssistOptions): physics steps since the unit last stood ready to jump, and
+    // since a jump was pressed that did nothing in the air (-1: none waiting).
+    int StepsSinceGround() const { return stepsSinceGround; }
+    int StepsSinceBufferedJump() const { return stepsSinceBuffered; }
+
 protected:
     void OnStart() override;
+    void OnPhysicsStep() override;
     void OnEndOfFrame() override;
 
 private:
     bool Ready() const;
+    bool CoyoteJumpAllowed(UNITSTATE s) const;
+    void BufferJump();
     bool CanJumpDown() const;
     void StartJumpDown();
     void SecondJumpStart();
@@ -95,6 +103,8 @@ private:
     int wallJumpDirection = 0;
     fl::EntityRef platform;    // the platform being dropped through
     bool jumpingDown = false;  // its collision is switched off until the drop ends
+    int stepsSinceGround = -1;     // -1: not since walking off (a jump or a drop left the ground)
+    int stepsSinceBuffered = -1;
     StateSet statesReadyToJump;
     StateSet statesReadyToWallJump;
     StateSet statesReadyToSecondJump;

@@ -203,7 +203,7 @@ TEST_F(ReplayTest, FrameTimesAreRecordedAsChangesAndGivenBackFrameByFrame) {
     EXPECT_EQ(v1.Length(), 4);
 }
 
-// The options a recording starts with are written in its header and are what a replay of
+// The options a recording takes at its start are written in its header and are what a replay of
 // it reads; a replay naming none reads none, whatever the recording side would give now.
 TEST_F(ReplayTest, RunOptionsGoIntoTheHeaderAndComeBackFromTheReplay) {
     std::string path = TempPath("input_options.replay");
@@ -211,9 +211,10 @@ TEST_F(ReplayTest, RunOptionsGoIntoTheHeaderAndComeBackFromTheReplay) {
     InputSystem::SetRecordedOptionsProvider([&] { return std::map<std::string, float>{{"coyoteTime", offered}}; });
     EXPECT_FALSE(InputSystem::RunOption("coyoteTime").has_value()) << "a live run fixes nothing";
     ASSERT_TRUE(InputSystem::StartRecording(path));
-    offered = 0.05f;  // a change during the recording is not what the run is played with
     EXPECT_EQ(InputSystem::RunOption("coyoteTime"), 0.1f);
+    offered = 0.05f;  // a change during the recording is not what the run is played with
     InputSystem::Update();
+    EXPECT_EQ(InputSystem::RunOption("coyoteTime"), 0.1f);
     ASSERT_TRUE(InputSystem::StopRecording());
     InputSystem::SetRecordedOptionsProvider({});
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/engine_modules.h"
@@ -23,10 +24,14 @@ struct Game {
     fl::LaunchOptions options;
     fl::World* world = nullptr;
 
-    explicit Game(const std::string& scene, const std::string& replay = "") {
+    // `prepare` runs on the options before the modules start (files put in the data folder
+    // then are there from the start, as at a real launch).
+    explicit Game(const std::string& scene, const std::string& replay = "",
+                  const std::function<void(fl::LaunchOptions&)>& prepare = {}) {
         options.headless = true;
         options.dataDir = dir.path.string();
         options.replay = replay;
+        if (prepare) prepare(options);
         fl::Application::SetDeviceType(fl::DEVICETYPE::DESKTOP);
         fl::Time::SetTimeScale(1.0f);
         world = new fl::World;

@@ -1,0 +1,214 @@
+// Assists, the screen-shake switch and the ghost of the best run, in the shipped forest.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/input/input_replay.h"
+#include "engine/input/scripted_device.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/render/follow_camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
+#include "game/menus/assist_page.h"
+#include "game/menus/settings_menu.h"
+#include "game/run/ghost_run.h"
+#include "game/run/player_finish.h"
+#include "game/units/assist_options.h"
+#include "game/units/camera_shake.h"
+#include "menus_test_support.h"
+
+using namespace frost;
+
+namespace {
+
+// Where the hero's sprite is drawn this frame ("" sprite when there is no hero).
+GhostFrame HeroPose(fl::World& world) {
+    GhostFrame f;
+    if (fl::Entity* hero = world.FindWithTag("Player"))
+        if (auto* sr = hero->GetComponentInChildren<fl::SpriteRenderer>(); sr && sr->sprite) {
+            f.position = {sr->GetEntity()->Position().x, sr->GetEntity()->Position().y};
+            f.mirrored = sr->GetEntity()->Mirrored();
+            f.sprite = sr->sprite->name;
+        }
+    return f;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+struct FinishWatch {
+    bool finished = false;
+    FinishWatch() { PlayerFinish::OnPlayerFinish.Add(this, [this] { finished = true; }); }
+    ~FinishWatch() { PlayerFinish::OnPlayerFinish.Remove(this); }
+};
+
+// The forest won by its shipped replay, with a kept run already in the data folder.
+struct ForestRun : menustest::Game {
+    explicit ForestRun(const std::string& keptRun)
+        : Game("Forest", fl::Assets::Path("replays/Forest.replay"), [keptRun](fl::LaunchOptions& o) {
+              if (!keptRun.empty()) WriteFile(o.dataDir + "/ghosts/Forest-0.ghost", keptRun);
+          }) {}
+    GhostRun* Ghosts() { return world->FindObjectOfType<GhostRun>(); }
+};
+
+TEST(Ghost, FollowsTheKeptRunFrameForFrameAndIsReplacedByAFasterWin) {
+    // A slow kept run of 30 frames walking right along y = 2.
+    GhostTrack slow;
+    slow.level = "Forest";
+    slow.time = 999;
+    slow.frames.push_back({});  // no hero drawn on the first frame
+    for (int i = 1; i < 30; ++i) slow.frames.push_back({{static_cast<float>(i), 2}, i > 20, "hero_walk_0"});
+
+    GhostTrack won;
+    {
+        ForestRun run(slow.Format());
+        FinishWatch finish;
+        for (int i = 0; i < 30; ++i) {
+            run.Frames(1);
+            fl::Entity* ghost = run.Ghosts()->Ghost();
+            ASSERT_NE(ghost, nullptr);
+            EXPECT_EQ(ghost->ActiveSelf(), i > 0) << i;
+            if (i == 0) continue;
+            EXPECT_EQ(ghost->Position().x, static_cast<float>(i)) << i;
+            EXPECT_EQ(ghost->Mirrored(), i > 20) << i;
+            EXPECT_TRUE(ghost->GetComponent<fl::SpriteRenderer>()->GetColor().a < 1.0f) << "translucent";
+            EXPECT_EQ(ghost->GetComponent<fl::Collider>(), nullptr) << "drawn only";
+        }
+        run.Frames(1);
+        EXPECT_FALSE(run.Ghosts()->Ghost()->ActiveSelf()) << "the kept run is over";
+        for (int i = 0; i < 3000 && !finish.finished; ++i) run.Frames(1);
+        ASSERT_TRUE(finish.finished);
+        std::string text;
+        ASSERT_TRUE(fl::AtomicFile::Read(GhostRun::FilePath("Forest", 0), text));
+        won = GhostTrack::Parse(text, "kept run");
+        EXPECT_LT(won.time, slow.time) << "the faster win replaced the slow run";
+        EXPECT_EQ(static_cast<int>(won.frames.size()), run.Ghosts()->FramesRecorded());
+    }
+    // The same replay again: the ghost stands where the hero is, frame for frame, and a win
+    // no faster than the kept one leaves it as it is.
+    ForestRun again(won.Format());
+    FinishWatch finish;
+    int compared = 0;
+    for (int i = 0; i < 3000 && !finish.finished; ++i) {
+        again.Frames(1);
+        fl::Entity* ghost = again.Ghosts()->Ghost();
+        ASSERT_NE(ghost, nullptr);
+        const GhostFrame hero = HeroPose(*again.world);
+        if (hero.sprite.empty() || finish.finished) continue;
+        ASSERT_TRUE(ghost->ActiveSelf()) << i;
+        ASSERT_EQ(ghost->Position().x, hero.position.x) << i;
+        ASSERT_EQ(ghost->Position().y, hero.position.y) << i;
+        ASSERT_EQ(ghost->GetComponent<fl::SpriteRenderer>()->sprite->name, hero.sprite) << i;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
+    std::string text;
+    ASSERT_TRUE(fl::AtomicFile::Read(GhostRun::FilePath("Forest", 0), text));
+    EXPECT_EQ(text, won.Format());
+}
+
+TEST(Ghost, SwitchedOffNothingIsDrawn) {
+    GhostTrack kept;
+    kept.level = "Forest";
+    kept.time = 5;
+    kept.frames = {{{1, 1}, false, "hero_idle_0"}, {{2, 1}, false, "hero_idle_0"}};
+    ForestRun run(kept.Format());
+    GhostRun::SetEnabled(false);
+    run.Frames(2);
+    EXPECT_EQ(run.Ghosts()->Ghost(), nullptr);
+    EXPECT_EQ(run.Ghosts()->Best().frames.size(), 2u) << "still kept for when it is switched on";
+}
+
+TEST(ScreenShake, SwitchedOffTheCameraStaysStillAndTheRequestIsLogged) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        menustest::Game game("Forest");
+        game.Frames(2);
+        CameraShake::SetEnabled(on);
+        CameraShake* shake = CameraShake::Instance();
+        ASSERT_NE(shake, nullptr);
+        CameraShakeSettings big;
+        big.cameraShakeAmplitude = 3;
+        big.cameraShakeFrequency = 2;
+        big.cameraShakeDuration = 0.5f;
+        fl::LogCapture log;
+        CameraShake::ShakeInstance(big);
+        EXPECT_EQ(shake->virtualCamera->Noise().amplitudeGain > 0, on);
+        EXPECT_EQ(log.ContainsSubstring("screen shake is off"), !on);
+        if (!on) EXPECT_EQ(log.Lines().back().level, fl::LogLevel::INFO);
+    }
+}
+
+// The settings page stores what it shows; off by default.
+TEST(AssistPage, StepsAreStoredClampedAndShown) {
+    menustest::Game game("Menu");
+    game.Frames(1);
+    auto* page = game.world->FindObjectOfType<AssistPage>(true);
+    ASSERT_NE(page, nullptr);
+    page->Show();
+    EXPECT_EQ(page->coyoteValue->GetText(), "OFF");
+    EXPECT_EQ(page->speedValue->GetText(), "100%");
+    EXPECT_EQ(page->shakeValue->GetText(), "ON");
+    for (int i = 0; i < 4; ++i) page->OnChangeCoyote(0.05f);
+    EXPECT_EQ(page->coyoteValue->GetText(), "0.15 S");
+    page->OnChangeBuffer(0.05f);
+    page->OnChangeBuffer(0.05f);
+    EXPECT_FLOAT_EQ(AssistOptions::JumpBuffer(), 0.1f);
+    for (int i = 0; i < 7; ++i) page->OnChangeSpeed(-0.1f);
+    EXPECT_EQ(page->speedValue->GetText(), "50%");
+    page->OnToggleShake();
+    EXPECT_EQ(page->shakeValue->GetText(), "OFF");
+    EXPECT_FALSE(CameraShake::Enabled());
+}
+
+// Recorded with every assist on, replayed by a player who has them all off: the same run,
+// and the level at the recorded speed.
+TEST(AssistReplay, AReplayPlaysWithTheAssistsItWasRecordedWith) {
+    testsupport::TempDir files;
+    const std::string replay = files / "assisted.replay";
+    auto script = [](menustest::Game& game, std::vector<fl::Vec3>& trace) {
+        for (int f = 0; f < 400; ++f) {
+            game.Frames(1);
+            fl::Entity* hero = game.world->FindWithTag("Player");
+            trace.push_back(hero ? hero->Position() : fl::Vec3{});
+        }
+    };
+    std::vector<fl::Vec3> recorded, replayed;
+    {
+        menustest::Game game("Forest", "", [&](fl::LaunchOptions& o) {
+            o.record = replay;
+            WriteFile(o.dataDir + "/preferences.json", R"({"coyoteTime": 0.1, "jumpBuffer": 0.1, "gameSpeed": 0.8})");
+        });
+        EXPECT_FLOAT_EQ(fl::Time::GameSpeed(), 0.8f);
+        fl::ScriptedDevice keys("Keyboard");
+        keys.At(90, "d", 1);
+        keys.At(160, "space", 1);
+        keys.At(175, "space", 0);
+        keys.At(230, "space", 1);
+        keys.At(236, "space", 0);
+        keys.At(300, "d", 0);
+        script(game, recorded);
+    }
+    const fl::InputReplay file = fl::InputReplay::Load(replay);
+    EXPECT_EQ(file.options, (std::map<std::string, float>{{"coyoteTime", 0.1f}, {"gameSpeed", 0.8f}, {"jumpBuffer", 0.1f}}));
+
+    menustest::Game game("Forest", replay);
+    EXPECT_FLOAT_EQ(AssistOptions::Stored(AssistOptions::kCoyote), 0.0f) << "this player has them off";
+    EXPECT_FLOAT_EQ(fl::Time::GameSpeed(), 0.8f);
+    script(game, replayed);
+    ASSERT_EQ(replayed.size(), recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        ASSERT_EQ(replayed[i].x, recorded[i].x) << "frame " << i;
+        ASSERT_EQ(replayed[i].y, recorded[i].y) << "frame " << i;
+    }
+    EXPECT_GT(recorded.back().x, recorded[100].x + 3) << "the hero went somewhere";
+}
+
+}  // namespace
