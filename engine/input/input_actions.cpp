@@ -310,9 +310,10 @@ void InputActionMap::RunInitialStateCheck() {
 // ---- assets ------------------------------------------------------------------------------
 
 namespace {
+// Never destroyed: assets may be destroyed during static destruction.
 std::vector<InputActionAsset*>& Live() {
-    static std::vector<InputActionAsset*> assets;
-    return assets;
+    static auto* assets = new std::vector<InputActionAsset*>();
+    return *assets;
 }
 }  // namespace
 

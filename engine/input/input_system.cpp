@@ -197,6 +197,7 @@ void OpenController(int deviceIndex) {
     SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(gc)), guid, sizeof guid);
     d->guid = guid;
     Log::Info(std::string("INPUT game controller connected: ") + d->Name());
+    InputSystem::OnControllersChanged.Raise();
 }
 
 void ApplyStick(InputDevice* d, bool left) {
@@ -241,6 +242,7 @@ void HandleEvent(const SDL_Event& e) {
         if (InputDevice* d = DeviceByInstance(e.cdevice.which)) {
             Log::Info("INPUT game controller disconnected: " + d->Name());
             RemoveNow(d->Id());
+            InputSystem::OnControllersChanged.Raise();
         }
         return;
     }
@@ -344,6 +346,8 @@ void ApplyPending(const Pending& p) {
 }
 
 }  // namespace
+
+Event<> InputSystem::OnControllersChanged;
 
 InputDevice* InputSystem::Keyboard() { return FindDevice(S().keyboard); }
 InputDevice* InputSystem::Mouse() { return FindDevice(S().mouse); }

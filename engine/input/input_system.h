@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/input/input_controls.h"
@@ -44,6 +45,8 @@ public:
     static std::vector<InputDevice*> Devices();
     static InputDevice* FindDevice(int id);
     static std::vector<InputDevice*> Gamepads();
+    // Raised when a game controller is connected or disconnected.
+    static Event<> OnControllersChanged;
     // A device fed by code (scripted input, on-screen controls, replays).
     static InputDevice* AddDevice(const std::string& layout, const std::string& name);
     // Its controls return to zero (actions see the change) in the next update, then it goes.

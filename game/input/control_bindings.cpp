@@ -72,10 +72,16 @@ State& S() {
 
 bool Valid(int slot) { return slot >= 0 && slot < ControlBindings::SlotCount(); }
 
-// Two paths reading a common base control of one layout ("<Keyboard>/ctrl" and "leftCtrl").
+bool IsStickDirection(const fl::ControlPath& p) {
+    return p.layout == "Gamepad" && (p.control.rfind("leftStick/", 0) == 0 || p.control.rfind("rightStick/", 0) == 0);
+}
+
+// Two paths reading a common base control of one layout ("<Keyboard>/ctrl" and "leftCtrl");
+// the four directions of one stick are four controls.
 bool Overlap(const std::string& a, const std::string& b) {
     auto pa = fl::InputControls::Parse(a), pb = fl::InputControls::Parse(b);
     if (!pa || !pb || pa->layout != pb->layout) return false;
+    if (IsStickDirection(*pa) && IsStickDirection(*pb)) return pa->control == pb->control;
     for (const auto& base : pa->baseControls)
         if (pb->DependsOn(pb->layout, base)) return true;
     return false;
@@ -317,6 +323,8 @@ const fl::ModuleRegistration registration("controls", 6, [](fl::World&, const fl
     if (!subscribed) {
         subscribed = true;
         fl::InputActionAsset::OnBuilt.Add(&subscribed, [](fl::InputActionAsset& asset) { ControlBindings::ApplyTo(asset); });
+        // A pad plugged in (or out) brings its own bindings (or gives them back).
+        fl::InputSystem::OnControllersChanged.Add(&subscribed, [] { ControlBindings::ApplyToLiveAssets(); });
     }
     ControlBindings::Load();
 });

@@ -13,7 +13,7 @@
 // Kept in "controls.json" beside the preferences (written atomically, only the changes from
 // the defaults): keyboard bindings once, gamepad bindings per pad model (SDL GUID) for the
 // pad plugged in, or under "any" for pads without their own. Applied to every action asset
-// built from the action set, and to the live ones at each change.
+// built from the action set, and to the live ones at each change and when a pad comes or goes.
 #pragma once
 
 #include <string>

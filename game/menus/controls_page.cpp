@@ -102,7 +102,7 @@ void ControlsPage::StartCapture(int slot, BINDINGDEVICE device) {
     if (waitPanel) waitPanel->SetActive(true);
     if (fl::UIEventSystem* ui = fl::UIEventSystem::Of(GetWorld())) ui->SetSelected(nullptr);
     SetStatus(std::string("PRESS A ") + (device == BINDINGDEVICE::KEYBOARD ? "KEY" : "PAD BUTTON") + " FOR " +
-              ControlBindings::Slots()[slot].label + "   ESC: CANCEL");
+              ControlBindings::Slots()[slot].label);
 }
 
 void ControlsPage::EndCapture() {
@@ -168,8 +168,13 @@ void ControlsPage::OnUpdate() {
     if (!Capturing()) return;
     const std::set<std::string> keys = Held("Keyboard");
     const std::set<std::string> now = captureDevice == BINDINGDEVICE::KEYBOARD ? keys : Held("Gamepad");
-    // Escape always cancels: it is how a player backs out without binding anything.
-    if (keys.count("<Keyboard>/escape") && !heldAtStart.count("<Keyboard>/escape")) {
+    // Escape always cancels, and a pad's select button for a pad cell: how a player backs
+    // out without binding anything.
+    auto fresh = [&](const std::set<std::string>& held, const char* path) {
+        return held.count(path) && !heldAtStart.count(path);
+    };
+    if (fresh(keys, "<Keyboard>/escape") ||
+        (captureDevice == BINDINGDEVICE::GAMEPAD && fresh(now, "<Gamepad>/select"))) {
         CancelCapture();
         return;
     }

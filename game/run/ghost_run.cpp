@@ -147,8 +147,7 @@ void GhostRun::OnStart() {
 
 void GhostRun::OnDestroy() {
     if (subscribed) PlayerFinish::OnPlayerFinish.Remove(this, &GhostRun::OnFinish);
-    subscribed = false;
-    if (fl::Entity* e = ghost.Get()) GetWorld()->Destroy(e);
+    subscribed = false;  // the ghost is an entity of the level and goes with it
 }
 
 void GhostRun::ShowGhostFrame(int frame) {

@@ -99,6 +99,12 @@ TEST_F(Bindings, AConflictInTheSameMapIsResolvedBySwapping) {
     EXPECT_EQ(ControlBindings::Assign(Slot("Menu/Back"), KEY, "<Keyboard>/p"), -1);
     EXPECT_EQ(ControlBindings::Path(Slot("Menu/Pause"), KEY), "<Keyboard>/p");
 
+    // The directions of one stick are separate controls.
+    ControlBindings::ResetToDefaults();
+    ControlBindings::Assign(Slot("CharacterControls/Move/up"), PAD, "<Gamepad>/leftStick/up");
+    EXPECT_EQ(ControlBindings::Assign(Slot("CharacterControls/Move/down"), PAD, "<Gamepad>/leftStick/down"), -1);
+    EXPECT_EQ(ControlBindings::Path(Slot("CharacterControls/Move/up"), PAD), "<Gamepad>/leftStick/up");
+
     // A control of the other device is refused and changes nothing.
     ControlBindings::ResetToDefaults();
     EXPECT_EQ(ControlBindings::Assign(Slot("CharacterControls/Jump"), KEY, "<Gamepad>/buttonWest"), -1);

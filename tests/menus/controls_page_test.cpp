@@ -79,9 +79,25 @@ TEST(ControlsPage, AClickedCellTakesTheNextKeyAndTheMenuIgnoresIt) {
     keys.Release("rightCtrl");
     screen.Frames(1);
 
+    // A pad cell: select backs out, a stick pushed up binds the direction.
+    fl::ScriptedDevice pad("Gamepad");
+    screen.page->Cell(kJump, BINDINGDEVICE::GAMEPAD)->Click();
+    pad.Press("select");
+    screen.Frames(2);
+    EXPECT_FALSE(screen.page->Capturing());
+    pad.Release("select");
+    screen.Frames(1);
+    screen.page->Cell(kJump, BINDINGDEVICE::GAMEPAD)->Click();
+    pad.Set("rightStick", fl::Vec2{0, 0.9f});
+    screen.Frames(2);
+    EXPECT_EQ(screen.Shown(kJump, BINDINGDEVICE::GAMEPAD), "RS UP");
+    pad.Set("rightStick", fl::Vec2{});
+    screen.Frames(1);
+
     screen.page->ResetToDefaults();
     EXPECT_EQ(screen.Shown(kJump, BINDINGDEVICE::KEYBOARD), "SPACE");
     EXPECT_EQ(screen.Shown(kThrow, BINDINGDEVICE::KEYBOARD), "CTRL");
+    EXPECT_EQ(screen.Shown(kJump, BINDINGDEVICE::GAMEPAD), "A");
 }
 
 // Bound on the page, kept in the file, read again at the next start and used by the hero.
