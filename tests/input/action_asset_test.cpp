@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/input/input_actions.h"
+#include "engine/input/input_system.h"
 
 using ::testing::HasSubstr;
 
@@ -63,6 +64,57 @@ TEST(ActionAsset, NamedAssetsComeFromTheContentFolderOrEmbeddedText) {
     } catch (const fl::LoadError& e) {
         EXPECT_THAT(e.what(), HasSubstr("input/NoSuchControls.json"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Rebinding one binding or composite part: the action reads the new control at once; what
+// cannot be rebound says why and changes nothing.
+TEST(ActionAssetRebinding, ABindingOrPartTakesANewControlAndBadRequestsSayWhy) {
+    fl::InputSystem::Reset();
+    auto asset = fl::InputActionAsset::FromJson(
+        R"({"name": "T", "maps": [{"name": "M", "actions": [{"name": "Jump", "type": "Button"},
+            {"name": "Side", "type": "Value", "expectedControlType": "Axis"}], "bindings": [
+            {"path": "<Keyboard>/space", "action": "Jump"},
+            {"name": "1D", "path": "1DAxis", "action": "Side", "isComposite": true},
+            {"name": "negative", "path": "<Keyboard>/a", "action": "Side", "isPartOfComposite": true},
+            {"name": "positive", "path": "<Keyboard>/d", "action": "Side", "isPartOfComposite": true}]}]})",
+        "t.json");
+    asset->Enable();
+    ASSERT_TRUE(asset->SetBindingPath("M", 0, "<Keyboard>/k"));
+    ASSERT_TRUE(asset->SetBindingPath("M", 3, "<Keyboard>/l"));
+    EXPECT_EQ(asset->FindActionMap("M")->bindings()[3].path, "<Keyboard>/l");
+    fl::InputDevice* keys = fl::InputSystem::Keyboard();
+    fl::InputSystem::QueueChange(keys->Id(), "l", {1, 0});
+    fl::InputSystem::QueueChange(keys->Id(), "k", {1, 0});
+    fl::InputSystem::Update();
+    EXPECT_TRUE(asset->FindAction("Jump")->IsPressed());
+    EXPECT_FLOAT_EQ(asset->FindAction("Side")->ReadValue<float>(), 1.0f);
+    // Moved off a held control, the action lets go at once.
+    ASSERT_TRUE(asset->SetBindingPath("M", 0, "<Keyboard>/j"));
+    EXPECT_FALSE(asset->FindAction("Jump")->IsPressed());
+
+    struct Case {
+        const char* map;
+        int index;
+        const char* path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"X", 0, "<Keyboard>/k", "no action map \"X\""},
+        {"M", 9, "<Keyboard>/k", "no binding 9"},
+        {"M", 1, "<Keyboard>/k", "is a composite"},
+        {"M", 0, "<Keyboard>/dee", "unknown control \"dee\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(asset->SetBindingPath(c.map, c.index, c.path, &error)) << c.why;
+        EXPECT_THAT(error, HasSubstr(c.why));
+    }
+    EXPECT_EQ(asset->FindActionMap("M")->bindings()[0].path, "<Keyboard>/j");
+    fl::InputSystem::Reset();
 }
 
 }  // namespace
