@@ -1,5 +1,5 @@
-// The shipped binary run headless, as a player's machine would run it: the replay that
-// starts at the main menu wins the first level, and a level started by itself records its
+// The shipped binary run headless, as a player's machine would run it: the replays that
+// start at the main menu win the first level, and a level started by itself records its
 // Story win in the progress file.
 #include <gtest/gtest.h>
 
@@ -25,17 +25,21 @@ std::string RunGame(const std::string& args) {
     return out;
 }
 
-TEST(HeadlessRuns, TheMainMenuReplayPressesIntoTheForestAndWinsIt) {
-    testsupport::TempDir dir;
-    std::string out = RunGame("--headless --frames 2400 --data-dir " + dir.path.string() + " --replay " +
-                          fl::Assets::Path("replays/MenuToForest.replay"));
-    fl::Json summary = fl::Json::parse(out, nullptr, false);
-    ASSERT_TRUE(summary.is_object()) << out;
-    EXPECT_EQ(summary["scene"], "Forest");
-    EXPECT_EQ(summary["events"]["OnPlayerSpawn"], 1);
-    EXPECT_EQ(summary["events"]["OnCollectCoin"], 3);
-    EXPECT_EQ(summary["events"]["OnPlayerFinish"], 1);
-    EXPECT_EQ(summary["log"]["error"], 0);
+// One presses Enter on the menus' buttons, the other clicks them with the pointer.
+TEST(HeadlessRuns, TheMainMenuReplaysPressIntoTheForestAndWinIt) {
+    for (const char* replay : {"MenuToForest", "MenuPointerToForest"}) {
+        SCOPED_TRACE(replay);
+        testsupport::TempDir dir;
+        std::string out = RunGame("--headless --frames 2400 --data-dir " + dir.path.string() + " --replay " +
+                                  fl::Assets::Path(std::string("replays/") + replay + ".replay"));
+        fl::Json summary = fl::Json::parse(out, nullptr, false);
+        ASSERT_TRUE(summary.is_object()) << out;
+        EXPECT_EQ(summary["scene"], "Forest");
+        EXPECT_EQ(summary["events"]["OnPlayerSpawn"], 1);
+        EXPECT_EQ(summary["events"]["OnCollectCoin"], 3);
+        EXPECT_EQ(summary["events"]["OnPlayerFinish"], 1);
+        EXPECT_EQ(summary["log"]["error"], 0);
+    }
 }
 
 TEST(HeadlessRuns, ALevelStartedByItselfRecordsItsStoryWinForHeroZero) {
