@@ -180,7 +180,7 @@ int ControlBindings::Assign(int slot, BINDINGDEVICE device, const std::string& p
 void ControlBindings::ResetToDefaults() {
     EnsureLoaded();
     S().keyboard.clear();
-    S().pads.erase(GamepadProfile());
+    S().pads[GamepadProfile()].clear();  // a pad of its own keeps an (empty) entry: the defaults
     Save();
     ApplyToLiveAssets();
 }

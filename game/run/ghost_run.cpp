@@ -47,7 +47,7 @@ bool ParseFloat(const std::string& s, float& out) {
 std::string GhostTrack::Format() const {
     std::string out = std::string(kHeader) + "\n";
     out += "level " + level + "\nhero " + std::to_string(hero) + "\ntime " + Number(time) + "\n";
-    out += "# per frame: x y mirrored sprite, or - when no hero is drawn\n";
+    out += "# per physics step: x y mirrored sprite, or - when no hero is drawn\n";
     for (const GhostFrame& f : frames) {
         if (f.sprite.empty()) out += "-\n";
         else out += Number(f.position.x) + " " + Number(f.position.y) + " " + (f.mirrored ? "1 " : "0 ") + f.sprite + "\n";
@@ -126,6 +126,7 @@ void GhostRun::OnStart() {
     PlayerFinish::OnPlayerFinish.Add(this, &GhostRun::OnFinish);
     subscribed = true;
     if (!StoryRun()) return;
+    StartRoutine(Follow());
     const std::string file = FilePath(current.level, current.hero);
     std::string text;
     if (fl::AtomicFile::Read(file, text)) {
@@ -165,21 +166,23 @@ void GhostRun::ShowGhostFrame(int frame) {
     if (sr && (!sr->sprite || sr->sprite->name != f.sprite)) sr->SetSprite(f.sprite);
 }
 
-void GhostRun::OnEndOfFrame() {
-    if (finished) return;
-    ShowGhostFrame(FramesRecorded());
-    // The hero as drawn this frame: its sprite renderer's place, facing and picture.
-    GhostFrame f;
-    if (fl::Entity* hero = GetWorld()->FindWithTag("Player"))
-        if (auto* sr = hero->GetComponentInChildren<fl::SpriteRenderer>())
-            if (sr->sprite) {
-                fl::Entity* at = sr->GetEntity();
-                f.position = {at->Position().x, at->Position().y};
-                f.mirrored = at->Mirrored();
-                f.sprite = sr->sprite->name;
-            }
-    current.frames.push_back(std::move(f));
-    elapsed += fl::Time::DeltaTime();
+fl::Routine GhostRun::Follow() {
+    for (;;) {
+        co_await fl::NextPhysicsStep();
+        if (finished) co_return;
+        ShowGhostFrame(FramesRecorded());
+        GhostFrame f;
+        if (fl::Entity* hero = GetWorld()->FindWithTag("Player"))
+            if (auto* sr = hero->GetComponentInChildren<fl::SpriteRenderer>())
+                if (sr->sprite) {
+                    fl::Entity* at = sr->GetEntity();
+                    f.position = {at->Position().x, at->Position().y};
+                    f.mirrored = at->Mirrored();
+                    f.sprite = sr->sprite->name;
+                }
+        current.frames.push_back(std::move(f));
+        elapsed += fl::Time::FixedDeltaTime();
+    }
 }
 
 void GhostRun::OnFinish() {

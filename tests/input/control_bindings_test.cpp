@@ -140,6 +140,8 @@ TEST_F(Bindings, APluggedPadKeepsItsOwnBindingsByModel) {
     EXPECT_EQ(ControlBindings::Path(jump, PAD), "<Gamepad>/buttonWest");
     ControlBindings::Assign(jump, PAD, "<Gamepad>/buttonNorth");
     EXPECT_EQ(fl::Json::parse(File())["gamepads"][pad->guid]["CharacterControls/Jump"], "<Gamepad>/buttonNorth");
+    ControlBindings::ResetToDefaults();  // this pad back to the defaults, not to the others' bindings
+    EXPECT_EQ(ControlBindings::Path(jump, PAD), "<Gamepad>/buttonSouth");
     fl::InputSystem::RemoveDevice(pad->Id());
     fl::InputSystem::Update();
     EXPECT_EQ(ControlBindings::Path(jump, PAD), "<Gamepad>/buttonWest") << "back to the pads without their own";

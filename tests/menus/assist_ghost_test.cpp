@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -58,31 +59,37 @@ struct ForestRun : menustest::Game {
     GhostRun* Ghosts() { return world->FindObjectOfType<GhostRun>(); }
 };
 
-TEST(Ghost, FollowsTheKeptRunFrameForFrameAndIsReplacedByAFasterWin) {
-    // A slow kept run of 30 frames walking right along y = 2.
+TEST(Ghost, FollowsTheKeptRunStepForStepAndIsReplacedByAFasterWin) {
+    // A slow kept run of 30 physics steps walking right along y = 2.
     GhostTrack slow;
     slow.level = "Forest";
     slow.time = 999;
-    slow.frames.push_back({});  // no hero drawn on the first frame
+    slow.frames.push_back({});  // no hero drawn at the first step
     for (int i = 1; i < 30; ++i) slow.frames.push_back({{static_cast<float>(i), 2}, i > 20, "hero_walk_0"});
 
     GhostTrack won;
     {
         ForestRun run(slow.Format());
         FinishWatch finish;
-        for (int i = 0; i < 30; ++i) {
+        std::set<int> seen;
+        while (run.Ghosts()->FramesRecorded() < 30) {
             run.Frames(1);
+            const int step = run.Ghosts()->FramesRecorded() - 1;  // the kept step shown last
+            if (step < 0) continue;
             fl::Entity* ghost = run.Ghosts()->Ghost();
             ASSERT_NE(ghost, nullptr);
-            EXPECT_EQ(ghost->ActiveSelf(), i > 0) << i;
-            if (i == 0) continue;
-            EXPECT_EQ(ghost->Position().x, static_cast<float>(i)) << i;
-            EXPECT_EQ(ghost->Mirrored(), i > 20) << i;
+            seen.insert(step);
+            EXPECT_EQ(ghost->ActiveSelf(), step > 0) << step;
+            if (step == 0) continue;
+            EXPECT_EQ(ghost->Position().x, static_cast<float>(step)) << step;
+            EXPECT_EQ(ghost->Mirrored(), step > 20) << step;
             EXPECT_TRUE(ghost->GetComponent<fl::SpriteRenderer>()->GetColor().a < 1.0f) << "translucent";
             EXPECT_EQ(ghost->GetComponent<fl::Collider>(), nullptr) << "drawn only";
         }
-        run.Frames(1);
+        EXPECT_EQ(seen.size(), 30u) << "every kept step was shown";
+        for (int i = 0; i < 10; ++i) run.Frames(1);
         EXPECT_FALSE(run.Ghosts()->Ghost()->ActiveSelf()) << "the kept run is over";
+
         for (int i = 0; i < 3000 && !finish.finished; ++i) run.Frames(1);
         ASSERT_TRUE(finish.finished);
         std::string text;
@@ -91,21 +98,20 @@ TEST(Ghost, FollowsTheKeptRunFrameForFrameAndIsReplacedByAFasterWin) {
         EXPECT_LT(won.time, slow.time) << "the faster win replaced the slow run";
         EXPECT_EQ(static_cast<int>(won.frames.size()), run.Ghosts()->FramesRecorded());
     }
-    // The same replay again: the ghost stands where the hero is, frame for frame, and a win
-    // no faster than the kept one leaves it as it is.
+    // The run again: the ghost stands where the hero stood at the same
+    // step of this run, all the way, and a win no faster than the kept one leaves it be.
     ForestRun again(won.Format());
     FinishWatch finish;
     int compared = 0;
     for (int i = 0; i < 3000 && !finish.finished; ++i) {
         again.Frames(1);
+        const GhostTrack& now = again.Ghosts()->Current();
+        if (now.frames.empty() || now.frames.back().sprite.empty() || finish.finished) continue;
         fl::Entity* ghost = again.Ghosts()->Ghost();
-        ASSERT_NE(ghost, nullptr);
-        const GhostFrame hero = HeroPose(*again.world);
-        if (hero.sprite.empty() || finish.finished) continue;
-        ASSERT_TRUE(ghost->ActiveSelf()) << i;
-        ASSERT_EQ(ghost->Position().x, hero.position.x) << i;
-        ASSERT_EQ(ghost->Position().y, hero.position.y) << i;
-        ASSERT_EQ(ghost->GetComponent<fl::SpriteRenderer>()->sprite->name, hero.sprite) << i;
+        ASSERT_TRUE(ghost && ghost->ActiveSelf()) << i;
+        ASSERT_EQ(ghost->Position().x, now.frames.back().position.x) << "step " << now.frames.size();
+        ASSERT_EQ(ghost->Position().y, now.frames.back().position.y) << "step " << now.frames.size();
+        ASSERT_EQ(ghost->GetComponent<fl::SpriteRenderer>()->sprite->name, now.frames.back().sprite);
         ++compared;
     }
     EXPECT_GT(compared, 1000);
@@ -114,7 +120,7 @@ TEST(Ghost, FollowsTheKeptRunFrameForFrameAndIsReplacedByAFasterWin) {
     EXPECT_EQ(text, won.Format());
 }
 
-TEST(Ghost, SwitchedOffNothingIsDrawn) {
+TEST(Ghost, SwitchedOffNothingIsDrawnAndAPauseHoldsTheRun) {
     GhostTrack kept;
     kept.level = "Forest";
     kept.time = 5;
@@ -124,6 +130,14 @@ TEST(Ghost, SwitchedOffNothingIsDrawn) {
     run.Frames(2);
     EXPECT_EQ(run.Ghosts()->Ghost(), nullptr);
     EXPECT_EQ(run.Ghosts()->Best().frames.size(), 2u) << "still kept for when it is switched on";
+    // Paused there are no steps: nothing is added to the run.
+    const int before = run.Ghosts()->FramesRecorded();
+    fl::Time::SetTimeScale(0);
+    run.Frames(20);
+    EXPECT_EQ(run.Ghosts()->FramesRecorded(), before);
+    fl::Time::SetTimeScale(1);
+    run.Frames(3);
+    EXPECT_GT(run.Ghosts()->FramesRecorded(), before);
 }
 
 TEST(ScreenShake, SwitchedOffTheCameraStaysStillAndTheRequestIsLogged) {
