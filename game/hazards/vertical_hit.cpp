@@ -7,6 +7,7 @@
 #include "game/shared/find_interface.h"
 #include "game/shared/shared_types.h"
 #include "game/units/unit_jump.h"
+#include "game/units/unit_state.h"
 
 namespace frost {
 
@@ -19,13 +20,17 @@ FL_DESCRIBE(VerticalHit) {
 void VerticalHit::OnStart() {
     if (!rb) rb = GetEntity()->GetComponentInParent<fl::Body>();
     if (!bc) bc = GetEntity()->GetComponentInParent<fl::BoxCollider>();
+    uState = GetEntity()->GetComponentInParent<UnitState>();
     if (!rb || !bc) fl::Log::Warning("VerticalHit on " + GetEntity()->Name() + " has no body or box collider");
 }
 
 void VerticalHit::OnPhysicsStep() {
     if (!rb || !bc) return;
     const float vy = rb->Velocity().y;
-    const bool wanted = topTrigger ? vy > 0.01f : vy < -1.0f;
+    // A unit's movement writes a step of gravity into its speed even while it stands, so a
+    // standing unit reads as falling: feet on the ground stomp nothing.
+    const bool standing = uState && uState->CurrentGroundedState();
+    const bool wanted = topTrigger ? vy > 0.01f : vy < -1.0f && !standing;
     if (!wanted) {
         bc->SetEnabled(false);
         return;

@@ -16,6 +16,8 @@ class BoxCollider;
 
 namespace frost {
 
+class UnitState;
+
 class VerticalHit : public fl::Component {
     FL_COMPONENT(VerticalHit)
 
@@ -35,6 +37,7 @@ protected:
     void OnPhysicsStep() override;
 
 private:
+    UnitState* uState = nullptr;  // of the unit the trigger belongs to; none on a block
     int side = 1;
 };
 

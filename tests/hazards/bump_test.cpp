@@ -83,6 +83,18 @@ TEST_F(BumpTest, StompingAnInvulnerableEnemyStillBouncesAndCostsItNothing) {
     EXPECT_EQ(enemy.hurt->CurrentHealth(), 2);
 }
 
+TEST_F(BumpTest, FeetOnTheGroundStompNothingTheyReachInto) {
+    rig.Floor();
+    Fighter enemy = Make({0, kStandY}, {.layer = kEnemy});
+    // Beside the enemy, with feet that sweep out into it.
+    Fighter hero = Make({1.2f, kStandY});
+    Trigger<VerticalHit>(rig, hero.e, {0.9f, -0.3f}, false, 1 << kEnemy);
+    rig.Frames(30);
+    ASSERT_TRUE(hero.state->CurrentGroundedState());
+    EXPECT_EQ(enemy.hurt->CurrentHealth(), 3) << "a standing unit's step of gravity is no fall";
+    EXPECT_FALSE(hero.jump->SecondJumpDone());
+}
+
 TEST_F(BumpTest, RefusedHeadHitKeepsTheJumpButTheBlockTriggerStopsItFirst) {
     rig.Floor();
     unit_rig::Hero plain = rig.MakeHero({-4, kStandY});

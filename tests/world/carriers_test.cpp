@@ -101,21 +101,25 @@ TEST_F(CarrierTest, ARidersStompDoesNotStrikeTheRiderThroughItsCarrier) {
     Hero h = rig.MakeHero({0, kStandY});
     auto* self = h.e->AddComponent<Breakable>();
     self->strength = 100;
-    // Stomp feet that can hit the carrier's layer, kept inside the rider until it is carried.
+    // Stomp feet that can hit the carrier's layer.
     fl::Entity* feet = rig.world.CreateEntity("Feet", h.e);
     auto* bc = feet->AddComponent<fl::BoxCollider>();
     bc->SetSize({0.3f, 0.2f});
     bc->SetTrigger(true);
     auto* stomp = feet->AddComponent<frost::VerticalHit>();
-    stomp->offset = {0.15f, 0};
+    stomp->offset = {0.15f, -0.6f};
     stomp->CollisionLayer = fl::LayerMask::Of(kGround);
     rig.Frames(3);
     ASSERT_EQ(h.e->Parent(), carrier);
-    stomp->offset = {0.15f, -0.7f};  // now it reaches into the carrier under the feet
-    rig.Frames(3);
-    ASSERT_TRUE(bc->Enabled()) << "the feet trigger is live while the rider is pressed down";
-    EXPECT_EQ(h.e->Parent(), carrier);
+    // The feet meet the carrier they ride on (coming down on it after a hop, say).
+    stomp->OnTriggerEnter(*carrier->GetComponent<fl::BoxCollider>());
     EXPECT_EQ(self->blows, 0) << "the rider struck itself through its carrier";
+
+    // The same feet still stomp what they meet that is not their carrier.
+    fl::Entity* crate = rig.Box("Crate", {5, 0.5f}, {1, 1}, kGround);
+    auto* other = crate->AddComponent<Breakable>();
+    stomp->OnTriggerEnter(*crate->GetComponent<fl::BoxCollider>());
+    EXPECT_EQ(other->blows, 1);
 }
 
 TEST_F(CarrierTest, AHeroInTheAirOverThePlatformIsNotTaken) {
