@@ -9,7 +9,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/renderer.h"
-#include "game/shared/blow_direction.h"
+#include "game/units/blow_direction.h"
 
 namespace frost {
 

@@ -11,7 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/combat/freeze_tally.h"
 #include "game/combat/ice_block.h"
-#include "game/shared/blow_direction.h"
+#include "game/units/blow_direction.h"
 
 namespace frost {
 

@@ -4,8 +4,8 @@
 #include "engine/core/template.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "game/units/blow_direction.h"
 #include "game/units/unit_sfx.h"
-#include "game/shared/blow_direction.h"
 
 namespace frost {
 

@@ -8,7 +8,7 @@
 #include "engine/physics/body.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/combat/freeze_tally.h"
-#include "game/shared/blow_direction.h"
+#include "game/units/blow_direction.h"
 #include "game/world/destructable_adjustable_tiles_manager.h"
 
 namespace frost {

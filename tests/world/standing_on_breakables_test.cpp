@@ -9,6 +9,7 @@
 #include "engine/physics/body.h"
 #include "game/combat/ice_block.h"
 #include "game/combat/unit_frost.h"
+#include "game/world/destructable_misc.h"
 #include "tests/units/unit_rig.h"
 
 using namespace unit_rig;
@@ -73,3 +74,17 @@ INSTANTIATE_TEST_SUITE_P(Things, StandingOnBreakables,
                          ::testing::Values(Case{"Crate", Crate}, Case{"GroundBlock", HeldGroundBlock},
                                            Case{"FrozenEnemy", FrozenEnemy}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(StandingOnBreakables, AFallingBlocksFeetStillSmashWhatItLandsOn) {
+    Rig rig;
+    rig.Floor("dirt");
+    fl::EntityRef crate = Crate(rig.world, 0);
+    fl::Entity* block = rig.world.CreateEntity("FallingBlock");
+    block->SetPosition({0, 1.5f, 0});
+    block->AddComponent<fl::Body>()->SetGravityScale(0);
+    block->AddComponent<fl::BoxCollider>()->SetSize({0.96f, 0.96f});
+    fl::Entity* feet = rig.world.CreateEntity("Feet", block);
+    feet->SetLocalPosition({0, -0.5f, 0});
+    rig.Frames(1);
+    EXPECT_TRUE(crate->GetComponent<frost::DestructableMisc>()->Hit(feet)) << "not a unit standing on it";
+}

@@ -11,8 +11,8 @@ class Entity;
 
 namespace frost {
 
-// True when `hitter` is a probe or trigger carried by a unit's body (not a body of its own)
-// and that unit's feet are above the middle of `box`.
+// True when `hitter` is a probe or trigger carried by a unit (not a body of its own) and
+// that unit's feet are above the middle of `box`.
 bool IsBlowFromAbove(const fl::Entity* hitter, const fl::BoxCollider* box);
 
 }  // namespace frost

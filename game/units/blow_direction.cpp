@@ -1,8 +1,9 @@
-#include "game/shared/blow_direction.h"
+#include "game/units/blow_direction.h"
 
 #include "engine/core/entity.h"
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
+#include "game/units/unit_state.h"
 
 namespace frost {
 
@@ -13,6 +14,8 @@ bool IsBlowFromAbove(const fl::Entity* hitter, const fl::BoxCollider* box) {
     const fl::Body* carrier = hitter->GetComponentInParent<fl::Body>();
     if (!carrier) return false;
     const fl::Entity* unit = carrier->GetEntity();
+    // A falling block's own feet still smash what it lands on.
+    if (!unit->GetComponent<UnitState>()) return false;
     if (unit == box->GetEntity() || box->GetEntity()->IsDescendantOf(unit)) return false;
     float feet = unit->Position().y;
     if (const auto* own = unit->GetComponent<fl::BoxCollider>()) {
