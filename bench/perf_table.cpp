@@ -1,6 +1,7 @@
 // The engine's cost figures in one table, each measured side by side in this one run:
 //
-//   build/bench/bench_perf_table            (a few seconds; --quick for a rough pass)
+//   build/bench/bench_perf_table            (about a minute; --quick for a rough pass)
+//   ... --only units --template Hero        (one group of rows, one template: for profiling)
 //
 // Rows: our physics layer against raw Box2D doing the same step and probes; units of the
 // shipped templates on a large tile map; one tile change on a small and a large map; the
@@ -43,9 +44,11 @@ namespace {
 
 // Unit templates measured on the large map. Enemy templates join this list as they are
 // added (their names as in content/templates/).
-const std::vector<std::string> kUnitTemplates = {"Hero"};
+const std::vector<std::string> kUnitTemplates = {"Hero", "Slime", "Snail", "Flyer", "EnemyStump", "Mushroom"};
 
 bool quick = false;
+std::string only;  // --only GROUP: one group of rows (physics, units, tiles, idle, forest, startup)
+std::string onlyTemplate;  // --template NAME: the unit rows of one template
 
 using Clock = std::chrono::steady_clock;
 
@@ -292,6 +295,7 @@ double MsPerFrameOf(const std::string& templateName, int units) {
 void UnitRows() {
     for (const std::string& t : kUnitTemplates)
         for (int n : {10, 1000}) {
+            if (!onlyTemplate.empty() && t != onlyTemplate) continue;
             double ms = MsPerFrameOf(t, n);
             Add(std::to_string(n) + " " + t + " units on 20,000 tiles: ms per frame",
                 ms < 0 ? "template missing" : Fmt("%.2f", ms), n == 1000 ? "<= 4" : "");
@@ -436,18 +440,24 @@ void StartupRows() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc) onlyTemplate = argv[++i];
+    }
     Log::SetEcho(false);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::fprintf(stderr, "measuring...\n");
-    PhysicsRows();
-    UnitRows();
-    TileRows();
-    IdleRows();
-    ForestRow();
-    StartupRows();
+    auto group = [](const char* name, void (*rows)()) {
+        if (only.empty() || only == name) rows();
+    };
+    group("physics", PhysicsRows);
+    group("units", UnitRows);
+    group("tiles", TileRows);
+    group("idle", IdleRows);
+    group("forest", ForestRow);
+    group("startup", StartupRows);
 
     size_t w = 0;
     for (auto& r : rows) w = std::max(w, r.what.size());

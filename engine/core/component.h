@@ -35,6 +35,7 @@ public:
     bool Enabled() const { return enabled; }
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
+    bool IsDestroyed() const { return destroyed; }
     // Registered type name ("UnitJump"), or "" for unregistered test components.
     const std::string& TypeName() const;
 

@@ -134,6 +134,7 @@ void World::DestroyNow(Entity* e) {
 
 void World::FreeDestroyed() {
     if (componentsDirty) {
+        ++structureVersion;  // memory of destroyed components goes below
         components.erase(std::remove_if(components.begin(), components.end(),
                                         [](Component* c) { return c->destroyed; }),
                          components.end());
@@ -150,6 +151,7 @@ void World::FreeDestroyed() {
         }
     }
     if (freeQueue.empty()) return;
+    ++structureVersion;
     std::sort(freeQueue.begin(), freeQueue.end());
     entities.erase(std::remove_if(entities.begin(), entities.end(),
                                   [&](const std::unique_ptr<Entity>& x) {
@@ -262,6 +264,7 @@ void World::OnEntityDeactivated(Entity* e) {
 
 void World::OnComponentAdded(Component* c) {
     components.push_back(c);
+    ++structureVersion;
     if (HooksSuspended() || !c->entity->ActiveInHierarchy()) return;
     Create(c);
     Enable(c);

@@ -12,6 +12,7 @@
 //   8. deferred destroys; a requested scene load
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,21 +65,19 @@ public:
     Entity* FindWithTag(const std::string& tag, bool includeInactive = false) const;
     std::vector<Entity*> FindAllWithTag(const std::string& tag, bool includeInactive = false) const;
     Entity* FindByName(const std::string& name, bool includeInactive = false) const;
+    // Both in entity order, then component order; answered from a list per type that is
+    // kept until a component is added or memory is freed (no casts while nothing changes).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (auto& e : entities) {
-            if (e->IsDestroyed() || (!includeInactive && !e->ActiveInHierarchy())) continue;
-            if (auto* t = e->GetComponent<T>()) return t;
-        }
+        for (Component* c : OfType<T>())
+            if (Findable(c, includeInactive)) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& e : entities) {
-            if (e->IsDestroyed() || (!includeInactive && !e->ActiveInHierarchy())) continue;
-            for (auto* t : e->GetComponents<T>()) out.push_back(t);
-        }
+        for (Component* c : OfType<T>())
+            if (Findable(c, includeInactive)) out.push_back(static_cast<T*>(c));
         return out;
     }
     std::vector<Entity*> Entities(bool includeInactive = true) const;
@@ -137,6 +136,34 @@ public:
 
 private:
     friend class Entity;
+    // Every component of type T not destroyed when the list was made, in find order.
+    template <class T>
+    const std::vector<Component*>& OfType() const {
+        TypeList& list = typeLists[&typeKey<T>];
+        if (list.version != structureVersion) {
+            list.version = structureVersion;
+            list.found.clear();
+            for (auto& e : entities) {
+                if (e->IsDestroyed()) continue;
+                for (auto& c : e->Components())
+                    if (!c->destroyed && dynamic_cast<T*>(c.get())) list.found.push_back(c.get());
+            }
+        }
+        return list.found;
+    }
+    static bool Findable(const Component* c, bool includeInactive) {
+        const Entity* e = c->entity;
+        return !c->destroyed && !e->IsDestroyed() && (includeInactive || e->ActiveInHierarchy());
+    }
+    template <class T>
+    static inline const char typeKey = 0;
+    struct TypeList {
+        uint64_t version = 0;  // of the structure it was made from
+        std::vector<Component*> found;
+    };
+    mutable std::unordered_map<const void*, TypeList> typeLists;
+    uint64_t structureVersion = 1;  // moves on when a component is added or memory freed
+
     void RunStarts();
     void RunPhysicsStep();
     void FlushDestroys();

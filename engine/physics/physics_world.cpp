@@ -240,6 +240,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     dirty.erase(std::remove(dirty.begin(), dirty.end(), c), dirty.end());
     c->queuedDirty = false;
     live.erase(c->id);
+    ++unregistrations;
     for (auto it = ignored.begin(); it != ignored.end();)
         it = (it->a == c->id || it->b == c->id) ? ignored.erase(it) : std::next(it);
     c->physics = nullptr;
@@ -595,13 +596,16 @@ void PhysicsWorld::Deliver() {
 
 namespace {
 
-// Every component of the collider's entity, then of its body's entity.
-std::vector<Component*> Receivers(Collider* c) {
-    std::vector<Component*> out = c->GetEntity()->GetComponents<Component>();
+// Every live component of the collider's entity, then of its body's entity, into `out`.
+void Receivers(Collider* c, std::vector<Component*>& out) {
+    out.clear();
+    auto add = [&out](const Entity* e) {
+        for (auto& x : e->Components())
+            if (!x->IsDestroyed()) out.push_back(x.get());
+    };
+    add(c->GetEntity());
     Entity* be = c->BodyEntity();
-    if (be != c->GetEntity())
-        for (Component* x : be->GetComponents<Component>()) out.push_back(x);
-    return out;
+    if (be != c->GetEntity()) add(be);
 }
 
 }  // namespace
@@ -610,6 +614,13 @@ void PhysicsWorld::DeliverOne(const PendingEvent& e) {
     auto find = [this](uint64_t id) -> Collider* {
         auto it = live.find(id);
         return it == live.end() ? nullptr : it->second;
+    };
+    // Both sides are looked up again only after a collider has left.
+    auto bothLive = [&, seen = uint64_t(0)]() mutable {
+        if (seen == unregistrations + 1) return true;
+        if (!find(e.a) || !find(e.b)) return false;
+        seen = unregistrations + 1;
+        return true;
     };
     for (int side = 0; side < 2; ++side) {
         Collider* self = find(side == 0 ? e.a : e.b);
@@ -629,8 +640,11 @@ void PhysicsWorld::DeliverOne(const PendingEvent& e) {
                 col.contacts.push_back(p);
             }
         }
-        for (Component* comp : Receivers(self)) {
-            if (!find(e.a) || !find(e.b)) return;  // a handler removed one side
+        std::vector<Component*>& receivers = receiverScratch;  // Deliver does not nest
+        Receivers(self, receivers);
+        for (size_t i = 0; i < receivers.size(); ++i) {
+            Component* comp = receivers[i];
+            if (!bothLive()) return;  // a handler removed one side
             switch (e.kind) {
                 case EventKind::TRIGGER_ENTER: comp->OnTriggerEnter(*other); break;
                 case EventKind::TRIGGER_STAY: comp->OnTriggerStay(*other); break;
@@ -987,7 +1001,8 @@ PhysicsDebugData PhysicsWorld::DebugDraw() {
 namespace {
 
 ModuleRegistration physicsModule("physics", 10, [](World& w, const LaunchOptions&) {
-    if (!w.GetSystem<PhysicsWorld>()) w.AddSystem<PhysicsWorld>(w);
+    // Casts are kept for the debug overlay only, which turns recording on when shown.
+    if (!w.GetSystem<PhysicsWorld>()) w.AddSystem<PhysicsWorld>(w)->SetRecordCasts(false);
 });
 
 struct PhysicsSummary {

@@ -208,6 +208,8 @@ private:
     std::unique_ptr<QueryIndex> index;
     bool rebuilding = false;
     std::unordered_map<uint64_t, Collider*> live;
+    uint64_t unregistrations = 0;  // colliders that have left `live` so far
+    std::vector<Component*> receiverScratch;
     std::unordered_set<PairKey, PairHash> ignored;
     std::unordered_map<PairKey, PairState, PairHash> pairs;
     std::unordered_set<b2Contact*> reportedContacts;  // contacts counted in their pair

@@ -127,6 +127,31 @@ TEST(Entity, LookupsFollowAddedAndRemovedComponents) {
     EXPECT_EQ(e->GetComponent<B>(), nullptr);
 }
 
+TEST(World, FindByTypeFollowsAddedDestroyedAndDeactivatedComponents) {
+    struct A : Component {};
+    struct B : A {};
+    World world;
+    Entity* first = world.CreateEntity("First");
+    Entity* second = world.CreateEntity("Second");
+    B* late = second->AddComponent<B>();
+    EXPECT_EQ(world.FindObjectsOfType<A>(), std::vector<A*>{late});
+    // Entity order, then component order: one added later to the first entity comes first.
+    A* early = first->AddComponent<A>();
+    EXPECT_EQ(world.FindObjectsOfType<A>(), (std::vector<A*>{early, late}));
+    EXPECT_EQ(world.FindObjectOfType<B>(), late);
+    first->SetActive(false);
+    EXPECT_EQ(world.FindObjectOfType<A>(), late);
+    EXPECT_EQ(world.FindObjectsOfType<A>(true).size(), 2u);
+    second->DestroyComponent(late);
+    EXPECT_EQ(world.FindObjectOfType<B>(), nullptr) << "being destroyed, it is no longer found";
+    world.Frame(0.02f);  // frees it
+    EXPECT_EQ(world.FindObjectsOfType<A>(true), std::vector<A*>{early});
+    world.Destroy(first);
+    EXPECT_EQ(world.FindObjectsOfType<A>(true), std::vector<A*>{early}) << "found until the frame ends";
+    world.Frame(0.02f);
+    EXPECT_TRUE(world.FindObjectsOfType<A>(true).empty());
+}
+
 TEST(Transform, WorldAnglesComposeAndCanBeSetBack) {
     World world;
     Entity* parent = world.CreateEntity("P");

@@ -302,6 +302,31 @@ TEST_F(PhysicsTest, TriggerEntersOnceStaysEveryStepAndExitsOnce) {
     EXPECT_NE(moverRec->events.front().find("Zone"), std::string::npos);
 }
 
+
+TEST_F(PhysicsTest, AHandlerThatRemovesTheOtherSideEndsTheDeliveryOfThatContact) {
+    // The first receiver switches the other collider off; the receivers after it, and the
+    // other side, hear nothing more of this contact.
+    struct Remover : Component {
+        Collider* victim = nullptr;
+        void OnTriggerEnter(Collider&) override { victim->SetEnabled(false); }
+    };
+    BoxCollider* zone = Box("Zone", {0, 0}, {1, 1});
+    zone->SetTrigger(true);
+    BoxCollider* mover = Dynamic("Mover", {0, 0.2f});
+    mover->AttachedBody()->SetGravityScale(0);
+    zone->GetEntity()->AddComponent<Remover>()->victim = mover;
+    auto* after = zone->GetEntity()->AddComponent<Recorder>();
+    auto* moverRec = mover->GetEntity()->AddComponent<Recorder>();
+    Steps(2);
+    EXPECT_TRUE(after->events.empty());
+    EXPECT_TRUE(moverRec->events.empty());
+    // Back on, the pair meets again and both sides hear of it.
+    zone->GetEntity()->DestroyComponent(zone->GetEntity()->GetComponent<Remover>());
+    mover->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(after->Count("enter"), 1);
+    EXPECT_EQ(moverRec->Count("enter"), 1);
+}
 TEST_F(PhysicsTest, DisablingOrDestroyingAColliderEndsItsContactsWithAnExit) {
     BoxCollider* zone = Box("Zone", {0, 0}, {2, 2});
     zone->SetTrigger(true);
