@@ -10,6 +10,8 @@
 #include "engine/core/registry.h"
 #include "engine/physics/physics_material.h"
 
+#include <box2d/b2_math.h>
+
 class b2Body;
 
 namespace fl {
@@ -78,6 +80,7 @@ private:
     PhysicsWorld* physics = nullptr;
     b2Body* native = nullptr;
     int registryIndex = -1;
+    b2Transform indexedAt{b2Vec2(1e30f, 1e30f), b2Rot(0)};  // pose the physics' query index last saw
 };
 
 }  // namespace fl

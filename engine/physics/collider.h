@@ -114,6 +114,8 @@ private:
     bool shapeDirty = true;
     bool queuedDirty = false;
     int outlineProxy = -1;  // in the physics' tree of solid outlines (static ones)
+    std::vector<int> queryProxies;  // one per fixture child, in the physics' query index
+    int queryTree = -1;             // which of its trees (static or moving bodies)
     bool outlineMoves = false;  // on a moving body: checked apart, without the tree
 };
 

@@ -67,7 +67,18 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& section, const std::string
     return s;
 }
 
+// Queries find fixtures in trees of their own, apart from Box2D's broad phase (which
+// the simulation owns and whose shape must not change): one for fixtures on static
+// bodies, which rarely move, and one for those on moving bodies, refreshed after each
+// step. Kept apart, a probe at a unit's feet does not wander through the ground's
+// nodes and the units' in one tree mixed over the whole map.
 struct PhysicsWorld::QueryIndex {
+    struct Leaf {
+        b2Fixture* fixture = nullptr;
+        int child = 0;
+    };
+    b2DynamicTree trees[2];          // 0: static bodies, 1: dynamic and kinematic ones
+    std::vector<Leaf> leaves[2];     // by proxy id
     b2DynamicTree outlineTree;              // static colliders with solid outlines, by box
     std::vector<Collider*> movingOutlined;  // the same on moving bodies, checked one by one
     std::vector<std::pair<b2Fixture*, int>> candidates;
@@ -137,6 +148,8 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : colliders) {
         c->physics = nullptr;
         c->fixtures.clear();
+        c->queryProxies.clear();
+        c->queryTree = -1;
         c->attachedTo = c->ownStatic = nullptr;
         c->registryIndex = -1;
     }
@@ -253,6 +266,7 @@ void PhysicsWorld::MarkDirty(Collider* c) {
 }
 
 void PhysicsWorld::DestroyFixtures(Collider* c) {
+    ForgetQueryProxies(c);
     if (c->fixtures.empty()) return;
     b2Body* body = c->fixtures.front()->GetBody();
     // Destroying a fixture ends its touching contacts through the listener.
@@ -311,6 +325,63 @@ void PhysicsWorld::ForgetOutline(Collider* c) {
         m.erase(std::remove(m.begin(), m.end(), c), m.end());
     }
     c->outlineMoves = false;
+}
+
+namespace {
+
+// A child's own box, grown a little so shapes that only touch a query box are still found.
+b2AABB QueryBoxOf(const b2Fixture* f, int child) {
+    constexpr float kGrow = 1e-3f;
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), child);
+    box.lowerBound -= b2Vec2(kGrow, kGrow);
+    box.upperBound += b2Vec2(kGrow, kGrow);
+    return box;
+}
+
+}  // namespace
+
+void PhysicsWorld::ForgetQueryProxies(Collider* c) {
+    if (c->queryTree >= 0)
+        for (int id : c->queryProxies) {
+            index->trees[c->queryTree].DestroyProxy(id);
+            index->leaves[c->queryTree][id] = {};
+        }
+    c->queryProxies.clear();
+    c->queryTree = -1;
+}
+
+// The collider's fixtures as the queries see them, after they were made, reshaped or moved.
+void PhysicsWorld::IndexForQueries(Collider* c) {
+    int tree = c->attachedTo && c->attachedTo->GetType() != b2_staticBody ? 1 : 0;
+    size_t children = 0;
+    for (b2Fixture* f : c->fixtures) children += f->GetShape()->GetChildCount();
+    if (c->fixtures.empty() || tree != c->queryTree || children != c->queryProxies.size()) {
+        ForgetQueryProxies(c);
+        if (c->fixtures.empty()) return;
+        c->queryTree = tree;
+        auto& leaves = index->leaves[tree];
+        for (b2Fixture* f : c->fixtures)
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                int id = index->trees[tree].CreateProxy(QueryBoxOf(f, i), nullptr);
+                if (static_cast<size_t>(id) >= leaves.size()) leaves.resize(id + 1);
+                leaves[id] = {f, i};
+                c->queryProxies.push_back(id);
+            }
+        return;
+    }
+    size_t k = 0;
+    for (b2Fixture* f : c->fixtures)
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
+            index->trees[tree].MoveProxy(c->queryProxies[k++], QueryBoxOf(f, i), b2Vec2_zero);
+}
+
+// Every collider on a body that has moved (after a step or a transform written).
+void PhysicsWorld::IndexBodyForQueries(b2Body* body) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        Collider* c = ColliderOf(f);
+        if (c && !c->fixtures.empty() && c->fixtures.front() == f) IndexForQueries(c);
+    }
 }
 
 const std::vector<Collider*>& PhysicsWorld::OutlinedAt(Vec2 point) {
@@ -399,6 +470,7 @@ void PhysicsWorld::Attach(Collider* c) {
     Affine2 toBody = Compose(PoseInverse(bodyEntity), e->WorldMatrix());
     if (target == c->attachedTo && !c->shapeDirty && Near(toBody, c->builtToBody)) {
         if (c->HasOutlines()) TrackOutline(c);  // the body may have been moved
+        IndexForQueries(c);                     // ... or changed its type
         return;
     }
 
@@ -417,6 +489,7 @@ void PhysicsWorld::Attach(Collider* c) {
             *static_cast<b2PolygonShape*>(c->fixtures[i]->GetShape()) = *static_cast<b2PolygonShape*>(shapes[i].get());
         target->SetTransform(target->GetPosition(), target->GetAngle());  // refreshes the broad phase
         target->ResetMassData();
+        IndexBodyForQueries(target);
     } else {
         // Contacts of a reshaped collider may come straight back: hold them for a step.
         rebuilding = sameBody;
@@ -438,6 +511,7 @@ void PhysicsWorld::Attach(Collider* c) {
     c->builtLayer = e->Layer();
     c->shapeDirty = false;
     TrackOutline(c);
+    IndexForQueries(c);
     if (owner && owner->native == target) owner->ApplyMass();
 }
 
@@ -673,7 +747,14 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
     for (Body* b : bodies) {
         b2Body* nb = b->native;
-        if (nb->GetType() == b2_staticBody || !nb->IsAwake()) continue;
+        if (nb->GetType() == b2_staticBody) continue;
+        // A body put to sleep by this step moved in it too.
+        const b2Transform& xf = nb->GetTransform();
+        if (xf.p != b->indexedAt.p || xf.q.s != b->indexedAt.q.s || xf.q.c != b->indexedAt.q.c) {
+            b->indexedAt = xf;
+            IndexBodyForQueries(nb);
+        }
+        if (!nb->IsAwake()) continue;
         b->GetEntity()->SetPoseFromPhysics(V2(nb->GetPosition()), nb->GetAngle() * kRadToDeg);
     }
 
@@ -725,17 +806,19 @@ RaycastHit PhysicsWorld::HitOn(Collider* c) {
 
 const std::vector<std::pair<b2Fixture*, int>>& PhysicsWorld::Candidates(const b2AABB& box) {
     struct ProxyQuery {
-        const b2BroadPhase* bp;
+        const std::vector<QueryIndex::Leaf>* leaves;
         std::vector<std::pair<b2Fixture*, int>>* found;
         bool QueryCallback(int32 proxyId) {
-            auto* proxy = static_cast<b2FixtureProxy*>(bp->GetUserData(proxyId));
-            found->push_back({proxy->fixture, proxy->childIndex});
+            const QueryIndex::Leaf& leaf = (*leaves)[proxyId];
+            found->push_back({leaf.fixture, leaf.child});
             return true;
         }
     };
     index->candidates.clear();
-    ProxyQuery q{&native->GetContactManager().m_broadPhase, &index->candidates};
-    q.bp->Query(&q, box);
+    for (int t = 0; t < 2; ++t) {
+        ProxyQuery q{&index->leaves[t], &index->candidates};
+        index->trees[t].Query(&q, box);
+    }
     return index->candidates;
 }
 

@@ -192,6 +192,9 @@ private:
     const std::vector<Collider*>& OutlinedAt(Vec2 point);
     void TrackOutline(Collider* c);
     void ForgetOutline(Collider* c);
+    void IndexForQueries(Collider* c);
+    void IndexBodyForQueries(b2Body* body);
+    void ForgetQueryProxies(Collider* c);
     void RecordRay(Vec2 a, Vec2 b, bool hit);
     void RecordBox(Vec2 center, Vec2 size, float angleDegrees, bool hit);
 

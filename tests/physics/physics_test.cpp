@@ -272,6 +272,38 @@ TEST_F(PhysicsTest, WritingAPositionMovesTheBodyAtOnceAndStepsWritePosesBack) {
     EXPECT_LT(box->AttachedBody()->Velocity().y, -1.0f);
 }
 
+
+TEST_F(PhysicsTest, QueriesFollowEveryWayACollidersShapeOrPlaceChanges) {
+    // Queries keep their own index of the fixtures: each change below must reach it.
+    BoxCollider* box = Dynamic("Box", {0, 0});
+    Body* body = box->AttachedBody();
+    body->SetGravityScale(0);
+    auto hitsAt = [&](float x) { return physics->Raycast({x, 5}, {0, -1}, 10).collider == box; };
+
+    body->SetVelocity({50, 0});  // one unit per step
+    Steps(3);
+    EXPECT_TRUE(hitsAt(3)) << "moved by the steps";
+    EXPECT_FALSE(hitsAt(0));
+    body->SetVelocity({0, 0});
+    box->GetEntity()->SetPosition({-20, 0, 0});
+    EXPECT_TRUE(hitsAt(-20)) << "moved by writing its position";
+    box->SetSize({6, 1});
+    EXPECT_TRUE(hitsAt(-17.8f)) << "grown";
+    body->SetBodyType(BODYTYPE::STATIC);
+    box->GetEntity()->SetPosition({40, 0, 0});
+    EXPECT_TRUE(hitsAt(42)) << "static now, then moved";
+    body->SetBodyType(BODYTYPE::KINEMATIC);
+    body->SetVelocity({-50, 0});
+    Steps(2);
+    EXPECT_TRUE(hitsAt(38.5f)) << "moving again";
+    EXPECT_FALSE(hitsAt(41.5f));
+    box->SetEnabled(false);
+    EXPECT_FALSE(hitsAt(38)) << "disabled";
+    box->SetEnabled(true);
+    EXPECT_TRUE(hitsAt(38));
+    box->GetEntity()->DestroyComponent(box);
+    EXPECT_FALSE(physics->Raycast({38, 5}, {0, -1}, 10)) << "destroyed";
+}
 // ---- contacts -------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, TriggerEntersOnceStaysEveryStepAndExitsOnce) {
