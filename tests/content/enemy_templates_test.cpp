@@ -9,6 +9,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
@@ -58,6 +59,29 @@ TEST_P(WalkingEnemy, TurnsAtEachWallOfACorridor) {
     EXPECT_EQ(turns, 2) << "it turned at one wall and then at the other";
     EXPECT_GT(hi, 2) << "it walked up to the right wall";
     EXPECT_LT(lo, -2) << "and back to the left one";
+    EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 0);
+    fl::EngineModules::ShutdownAll();
+}
+
+// The snail's death clip leaves its shell where it died, looking the snail's way without
+// being turned round (the shell's probes and kick start from its own frame).
+TEST(SnailTemplate, DeathLeavesAShellFacingTheSnailsWay) {
+    fl::LaunchOptions options;
+    options.headless = true;
+    fl::LogCapture log;
+    fl::World world;
+    fl::EngineModules::InstallAll(world, options);
+    Wall(world, "Floor", {0, -0.5f}, {8, 1});
+    fl::Entity* snail = world.Instantiate("Snail", {1, 0.05f, 0});
+    ASSERT_NE(snail, nullptr);
+    world.Frame(options.fixedDt);
+    snail->GetComponent<frost::UnitMovement>()->SetCurrentDirection(frost::DIRECTION::LEFT);
+    fl::Registry::SendOp(*snail, "AE_ShellSpawn");
+    fl::Entity* shell = world.FindByName("SnailShell");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->Position().x, snail->Position().x);
+    EXPECT_EQ(shell->GetComponent<frost::UnitMovement>()->CurrentDirection(), frost::DIRECTION::LEFT);
+    EXPECT_EQ(shell->LocalEuler().y, 0);
     EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 0);
     fl::EngineModules::ShutdownAll();
 }
