@@ -1,4 +1,5 @@
 // The snail's shell, the flyer's wing beat and the mushroom-fed spawner on real units.
+#include <cmath>
 #include <memory>
 
 #include "engine/core/registry.h"
@@ -115,6 +116,28 @@ TEST_F(ShellTest, ShellHitsWhatItMeetsAndStops) {
     EXPECT_FALSE(move->Sliding()) << "the shell stops at its victim";
     EXPECT_LT(shell.hurt->CurrentHealth(), 5) << "and takes a blow itself";
     EXPECT_EQ(shell.hurt->IncomeAttackDirection(), -1) << "knocked back off the victim";
+}
+
+TEST_F(ShellTest, ShellPassingSomethingItCannotHurtSparksEveryStepOfTheOverlap) {
+    rig.Floor();
+    Enemy shell = MakeShell({0, kStandY}, 200);
+    // A harmless thing of the player's layer over the shell's path, inside its hit area only.
+    move->hitBC->SetSize({1.0f, 2.2f});
+    rig.Box("Sign", {2, kStandY + 0.95f}, {0.4f, 0.2f}, unit_rig::kPlayer);
+    shellHit->hitVFX = fl::Template::FromJson("Spark", fl::Json::parse(R"({"name": "Spark", "tag": "Spark"})"),
+                                              "Spark.json");
+    rig.Frames(3);
+    Kick(shell, -1);
+    int overlapSteps = 0;
+    for (int i = 0; i < 50; ++i) {
+        rig.Frames(1);
+        if (std::abs(shell.X() - 2) < 0.69f) ++overlapSteps;  // areas' half widths, less a step
+    }
+    ASSERT_GT(shell.X(), 3) << "slid past the sign";
+    EXPECT_TRUE(move->Sliding()) << "nothing it can hurt stops it";
+    const int sparks = static_cast<int>(rig.world.FindAllWithTag("Spark").size());
+    EXPECT_GE(sparks, overlapSteps) << "one effect per physics step of the overlap";
+    EXPECT_LE(sparks, overlapSteps + 2);
 }
 
 TEST(FlapTest, RemapAndFlapSpeed) {
