@@ -46,7 +46,8 @@ bool ParseFloat(const std::string& s, float& out) {
 
 std::string GhostTrack::Format() const {
     std::string out = std::string(kHeader) + "\n";
-    out += "level " + level + "\nhero " + std::to_string(hero) + "\ntime " + Number(time) + "\n";
+    if (!level.empty()) out += "level " + level + "\n";
+    out += "hero " + std::to_string(hero) + "\ntime " + Number(time) + "\n";
     out += "# per physics step: x y mirrored sprite, or - when no hero is drawn\n";
     for (const GhostFrame& f : frames) {
         if (f.sprite.empty()) out += "-\n";
@@ -77,7 +78,12 @@ GhostTrack GhostTrack::Parse(const std::string& text, const std::string& source)
         if (w[0] == "level" && w.size() == 2) {
             t.level = w[1];
         } else if (w[0] == "hero" && w.size() == 2) {
-            t.hero = std::atoi(w[1].c_str());
+            char* end = nullptr;
+            errno = 0;
+            const long hero = std::strtol(w[1].c_str(), &end, 10);
+            if (errno != 0 || end != w[1].c_str() + w[1].size() || hero < 0 || hero > 1000)
+                fail("hero \"" + w[1] + "\" is not a hero number");
+            t.hero = static_cast<int>(hero);
         } else if (w[0] == "time" && w.size() == 2) {
             if (!ParseFloat(w[1], t.time) || t.time < 0) fail("time \"" + w[1] + "\" is not a number of seconds");
         } else if (w[0] == "-" && w.size() == 1) {
