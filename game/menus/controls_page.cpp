@@ -58,6 +58,10 @@ void ControlsPage::OnCreate() {
             }
             const auto device = static_cast<BINDINGDEVICE>(d);
             button->clicked.Add(this, [this, slot, device] { StartCapture(slot, device); });
+            // The cells sound like the rest of the settings.
+            button->selected.Add(this, [] {
+                if (SettingsMenu* menu = SettingsMenu::Instance()) menu->ButtonSelectSFX();
+            });
         }
         rowEntities.push_back(row);
     }
@@ -93,6 +97,7 @@ void ControlsPage::SetStatus(const std::string& text) {
 
 void ControlsPage::StartCapture(int slot, BINDINGDEVICE device) {
     if (slot < 0 || slot >= ControlBindings::SlotCount()) return;
+    if (SettingsMenu* menu = SettingsMenu::Instance()) menu->ButtonClickSFX();
     captureSlot = slot;
     captureDevice = device;
     // What is down now (the Enter that clicked the cell) has to be let go first.

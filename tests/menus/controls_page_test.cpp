@@ -50,8 +50,10 @@ TEST(ControlsPage, AClickedCellTakesTheNextKeyAndTheMenuIgnoresIt) {
     EXPECT_EQ(screen.Shown(kJump, BINDINGDEVICE::GAMEPAD), "A");
 
     fl::ScriptedDevice keys("Keyboard");
+    const int clicks = menustest::Played("event:/ui/click");
     ASSERT_TRUE(screen.page->Cell(kJump, BINDINGDEVICE::KEYBOARD)->Click());
     EXPECT_TRUE(screen.page->Capturing());
+    EXPECT_EQ(menustest::Played("event:/ui/click"), clicks + 1);
     keys.Press("escape");  // cancels the wait, and the settings menu stays open
     screen.Frames(2);
     EXPECT_FALSE(screen.page->Capturing());
