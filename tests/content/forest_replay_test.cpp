@@ -70,7 +70,7 @@ TEST(ForestReplay, WinsTheLevelWithAllThreeCoinsThroughASpikeHitAndAStomp) {
     EXPECT_LE(n.fruits, fruitsInLevel);
     EXPECT_GT(health, 0);
     EXPECT_LT(health, maxHealth) << "the route runs through the spikes before the shrine";
-    EXPECT_GE(kills, 1) << "the route stomps the slime on the high planks";
+    EXPECT_EQ(kills, 2) << "the route stomps both slimes on the planks";
 }
 
 }  // namespace
