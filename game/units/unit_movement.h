@@ -100,7 +100,7 @@ private:
     DIRECTION previousDirection = DIRECTION::RIGHT;
     fl::Vec2 inputDirection;
     bool windEnabled = false;  // cleared by wind zones; nothing here reads it
-    float windForce = 0;       // kept after leaving a wind zone
+    float windForce = 0;       // set by wind zones, cleared when the unit leaves one
     bool moveX = false;
     float walkSpeed = 5;
     float walkAcceleration = 3;

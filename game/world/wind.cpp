@@ -73,7 +73,11 @@ void Wind::OnTriggerExit(fl::Collider& other) {
     fl::Entity* unit = other.BodyEntity();
     if (!unit || !CollisionLayer.Contains(unit->Layer())) return;
     auto* main = unit->GetComponent<UnitMain>();
-    if (main && main->uMovement) main->uMovement->SetWindEnabled(false);
+    if (!main || !main->uMovement) return;
+    main->uMovement->SetWindEnabled(false);
+    // The movement keeps whatever wind it was last given; a unit that has left the zone
+    // must walk at its own speed again.
+    main->uMovement->SetWindForce(0);
 }
 
 }  // namespace frost

@@ -393,3 +393,33 @@ TEST_F(CarrierTest, WindBuildsUpHoldsDiesDownAndRestsAndReachesTheUnitsInside) {
     rig.Frames(2);
     EXPECT_FALSE(h.movement->WindEnabled());
 }
+
+// The hero walks out of a blowing zone: it must be back to its own walking speed, not keep
+// the wind's extra speed for the rest of the level.
+TEST_F(CarrierTest, LeavingABlowingWindGivesBackTheOwnWalkSpeed) {
+    rig.Floor();
+    fl::Entity* zone = rig.world.CreateEntity("Wind");
+    zone->SetActive(false);
+    zone->SetPosition({-2, kStandY, 0});
+    auto* bc = zone->AddComponent<fl::BoxCollider>();
+    bc->SetSize({6, 3});
+    bc->SetTrigger(true);
+    auto* wind = zone->AddComponent<frost::Wind>();
+    wind->CollisionLayer = fl::LayerMask::Of(kPlayer);
+    wind->offDuration = 0.05f;
+    wind->onDuration = 100;
+    wind->onAcc = 100;
+    zone->SetActive(true);
+    Hero h = rig.MakeHero({-2, kStandY});
+    h.Op("OnMove", fl::Vec2{1, 0});
+
+    rig.Frames(10);
+    ASSERT_TRUE(wind->IsOn());
+    const float own = h.movement->WalkSpeed();
+    EXPECT_NEAR(h.V().x, own + wind->maxSpeed, 0.01f) << "inside, the wind adds its speed";
+    for (int i = 0; i < 200 && h.e->Position().x < 4; ++i) rig.Frames(1);
+    ASSERT_GE(h.e->Position().x, 4) << "walked out of the zone";
+    rig.Frames(5);
+    EXPECT_EQ(h.movement->WindForce(), 0);
+    EXPECT_NEAR(h.V().x, own, 0.01f);
+}
