@@ -130,15 +130,18 @@ def coins_of(level):
             elif l["type"] == "objectgroup":
                 for o in l["objects"]:
                     if (o.get("class") or o.get("type")) == "Coin":
-                        out.append((o["x"] / 16, m["height"] - o["y"] / 16))
+                        # an object's cell is its top-left corner; the coin sits at the cell's centre
+                        out.append((o["x"] / 16 + 0.5, m["height"] - o["y"] / 16 - 0.5))
     walk(m["layers"])
     return sorted(out)
 
 
-def fault_of(level, events, run, seed):
-    """The first fault of a run, counting a coin walked past and not taken."""
+def fault_of(level, events, run, seed, skip=()):
+    """The first fault of a run, counting a coin walked past and not taken (but those in skip)."""
     fault = run.first_fault()
     for k, (cx, cy) in enumerate(coins_of(level)):
+        if k in skip:
+            break
         passed = next((f for f, x, y, s in run.trace if x > cx + 1.5), None)
         if passed is None or (fault is not None and passed >= fault):
             break
@@ -184,7 +187,7 @@ def candidates(events, fault, start, waits):
                 yield [(t, JUMP, "1"), (t + hold, JUMP, "0"), (t2, JUMP, "1"), (t2 + 8, JUMP, "0")]
 
 
-def repair(level, events, seed, keep, rounds, jobs, max_frames):
+def repair(level, events, seed, keep, rounds, jobs, max_frames, save=lambda events: None):
     base = play(level, events, max_frames, seed)
     fault = fault_of(level, events, base, seed)
     if keep is None:
@@ -194,23 +197,43 @@ def repair(level, events, seed, keep, rounds, jobs, max_frames):
         kept.append((keep, WALK, "1"))
     print(f"keeping {len(kept)} lines before frame {keep}", flush=True)
     current = kept
-    coins = coins_of(level)
+    all_coins = coins_of(level)
+    coins = list(all_coins)
+    skip = set()
     seen = []
+
+    def give_up_coin(run, fault):
+        """A coin the search cannot reach is left out; the report shows where the run passes."""
+        k = run.coins
+        if k >= len(all_coins) or k in skip or fault_of(level, current, run, seed, skip) == run.first_fault():
+            return False
+        cx, cy = all_coins[k]
+        near = min(((abs(x - cx) + abs(y - cy), f, x, y) for f, x, y, s in run.trace), default=None)
+        print(f"  giving up coin {k} at {cx:.1f}, {cy:.1f}; the run passes {near}", flush=True)
+        skip.add(k)
+        coins[k:] = []
+        return True
+
+    added, tabu, pops = [], set(), 0
     for r in range(rounds):
+        save(current)
         run = play(level, current, max_frames, seed)
-        fault = fault_of(level, current, run, seed)
-        seen.append((run.coins, fault))
+        fault = fault_of(level, current, run, seed, skip)
+        seen.append((run.coins, fault, len(current)))
         if len(seen) >= 4 and len(set(seen[-4:])) == 1:
+            if give_up_coin(run, fault):
+                continue
             print("  stuck at the same fault", flush=True)
             return current, run
         print(f"round {r}: coins {run.coins} finished {run.finished} fault {fault} x {run.progress(fault):.1f}",
               flush=True)
-        if fault is None and run.finished and run.coins == 3:
+        if fault is None and run.finished and (run.coins == 3 or skip):
             return current, run
         if fault is None:
             fault = max(f for f, *_ in run.trace) if run.trace else max_frames
         start = max([f for f, *_ in current] + [0]) + 1
         horizon = min(max_frames, fault + 400)
+        base = score(play(level, current, horizon, seed), horizon, coins)
 
         def try_one(c):
             trial = current + c
@@ -218,18 +241,29 @@ def repair(level, events, seed, keep, rounds, jobs, max_frames):
 
         best = None
         for waits in (False, True):
-            cands = list(candidates(current, fault, start, waits))
+            cands = [c for c in candidates(current, fault, start, waits) if tuple(c) not in tabu]
             with ThreadPoolExecutor(jobs) as pool:
                 results = list(pool.map(try_one, cands))
             if not results:
                 continue
             best, chosen = max(results, key=lambda rc: rc[0])
             print(f"  best of {len(cands)}{' waits' if waits else ''}: {chosen} -> {best}", flush=True)
-            if best[4] > fault or best[3] > run.progress(fault) + 0.1 or best[1] > run.coins:
+            if best > base:
                 break
-        if best is None:
+        if best is None or best <= base:
+            # Nothing here helps: the last step taken may have been the wrong one.
+            if added and pops < 8:
+                last = added.pop()
+                tabu.add(tuple(last))
+                pops += 1
+                current = [e for e in current if e not in last]
+                print(f"  taking back {last}", flush=True)
+                continue
+            if give_up_coin(run, fault):
+                continue
             print("  nothing left to try", flush=True)
             return current, run
+        added.append(chosen)
         current = current + chosen
     return current, play(level, current, max_frames, seed)
 
@@ -256,7 +290,8 @@ def main(argv):
                 print("  ", row)
         return 0 if run.finished and run.coins == 3 else 1
     keep = int(opts["--keep"]) if opts["--keep"] else None
-    events, run = repair(level, events, seed, keep, int(opts["--rounds"]), int(opts["--jobs"]), frames)
+    events, run = repair(level, events, seed, keep, int(opts["--rounds"]), int(opts["--jobs"]), frames,
+                         lambda partial: write(argv[3], head, partial))
     last = max(f for f, *_ in run.trace) if run.trace else frames
     write(argv[3], head, events)
     print(f"wrote {argv[3]}: coins {run.coins} finished {run.finished} frames {last}")

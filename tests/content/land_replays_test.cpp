@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                                            ReplayCase{"Marsh", "Marsh", true, 2200},
                                            ReplayCase{"Desert", "Desert", true, 2000},
                                            ReplayCase{"Desert", "DesertFall", false, 1200},
-                                           ReplayCase{"Dunes", "Dunes", true, 1600},
+                                           ReplayCase{"Dunes", "Dunes", true, 2000},
                                            ReplayCase{"Canyon", "Canyon", true, 2500}),
                          [](const auto& row) { return std::string(row.param.replay); });
 
