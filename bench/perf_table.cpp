@@ -318,14 +318,20 @@ struct TileScene {
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < width; ++x) map->SetTile({x, y, 0}, tile);
         e->AddComponent<TilemapCollider>();
-        physics->Sync();
+        BringUpToDate();
     }
-    // `count` cells of one chunk change, then the physics is brought up to date (what the
-    // next step or query does first).
+    // `count` cells of one chunk change, then the physics is brought up to date.
     void Change(int count) {
         for (int i = 0; i < count; ++i) map->SetTile({4 + i, 5, 0}, filled ? nullptr : tile);
         filled = !filled;
+        BringUpToDate();
+    }
+    // What the next step does first: the changed chunk is rebuilt, and Box2D pairs its new
+    // proxies (a step of no time). Without the pairing, Box2D's list of moved proxies
+    // would only grow here, which no running game lets happen.
+    void BringUpToDate() {
         physics->Sync();
+        physics->Native()->Step(0, 1, 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/audio/event_bank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -84,7 +85,9 @@ struct EventBank::Renders {
     std::mutex lock;
     bool done = false;  // under lock
     std::vector<std::vector<std::shared_ptr<const SampleBuffer>>> made;  // per recipe, once done
+    std::atomic<bool> stop{false};  // the bank is going: nobody will hear the rest
     ~Renders() {
+        stop = true;  // a game quitting early does not wait for the whole bank
         if (worker.joinable()) worker.join();
     }
 };
@@ -94,11 +97,14 @@ namespace {
 using Clips = std::vector<std::shared_ptr<const SampleBuffer>>;
 
 // The variants of every recipe; a shared sound is rendered once for all its events.
-std::vector<Clips> RenderRecipes(const std::vector<EventBank::Recipe>& recipes, int rate) {
+// With `stop`, the rendering ends early once it is set (the list is then short).
+std::vector<Clips> RenderRecipes(const std::vector<EventBank::Recipe>& recipes, int rate,
+                                 const std::atomic<bool>* stop = nullptr) {
     std::map<std::string, std::shared_ptr<const SampleBuffer>> shared;
     std::vector<Clips> out;
     out.reserve(recipes.size());
     for (const auto& r : recipes) {
+        if (stop && *stop) break;
         std::shared_ptr<const SampleBuffer> base;
         if (!r.shared.empty()) {
             auto& cached = shared[r.shared];
@@ -248,7 +254,7 @@ void EventBank::RenderInBackground() {
     Renders* r = renders.get();
     // The worker reads only its own copy of the recipes and writes only `r`.
     r->worker = std::thread([r, work = recipes, rate = sampleRate] {
-        std::vector<Clips> made = RenderRecipes(work, rate);
+        std::vector<Clips> made = RenderRecipes(work, rate, &r->stop);
         std::lock_guard<std::mutex> hold(r->lock);
         r->made = std::move(made);
         r->done = true;

@@ -59,9 +59,10 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnUpdate() {}
-    virtual void OnEndOfFrame() {}
+    // The base versions note that the type has no such hook: the frame stops calling it.
+    virtual void OnPhysicsStep() { noHooks |= kNoPhysicsStep; }
+    virtual void OnUpdate() { noHooks |= kNoUpdate; }
+    virtual void OnEndOfFrame() { noHooks |= kNoEndOfFrame; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -78,6 +79,8 @@ private:
     bool destroyed = false;
     bool listensToTransform = false;
     bool startPending = false;
+    enum : unsigned char { kNoPhysicsStep = 1, kNoUpdate = 2, kNoEndOfFrame = 4 };
+    unsigned char noHooks = 0;  // frame hooks found to be the empty base ones
 };
 
 }  // namespace fl

@@ -135,9 +135,10 @@ void World::DestroyNow(Entity* e) {
 void World::FreeDestroyed() {
     if (componentsDirty) {
         ++structureVersion;  // memory of destroyed components goes below
-        components.erase(std::remove_if(components.begin(), components.end(),
-                                        [](Component* c) { return c->destroyed; }),
-                         components.end());
+        auto gone = [](Component* c) { return c->destroyed; };
+        components.erase(std::remove_if(components.begin(), components.end(), gone), components.end());
+        for (HookList* h : {&physicsHooks, &updateHooks, &endOfFrameHooks})
+            h->members.erase(std::remove_if(h->members.begin(), h->members.end(), gone), h->members.end());
         startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), [](Component* c) { return c->destroyed; }),
                          startQueue.end());
         componentsDirty = false;
@@ -264,6 +265,7 @@ void World::OnEntityDeactivated(Entity* e) {
 
 void World::OnComponentAdded(Component* c) {
     components.push_back(c);
+    for (HookList* h : {&physicsHooks, &updateHooks, &endOfFrameHooks}) h->members.push_back(c);
     ++structureVersion;
     if (HooksSuspended() || !c->entity->ActiveInHierarchy()) return;
     Create(c);
@@ -297,15 +299,32 @@ void World::RunStarts() {
 // The hook loops test `enabledCalled` (set exactly while the component is enabled and active
 // in the hierarchy) rather than walking up the entity's parents for each component.-----------------------------------------------------------------------
 
+// Calls `call` on every started, enabled member; those whose hook turned out to be the
+// base one leave the list after the pass (the loop reads the size each time: members
+// added meanwhile are visited).
+template <class Call>
+void World::RunHooks(HookList& list, Call call) {
+    auto& m = list.members;
+    for (size_t i = 0; i < m.size(); ++i) {
+        Component* c = m[i];
+        if (c->started && c->enabledCalled) {
+            call(c);
+            list.shrink |= (c->noHooks & list.bit) != 0;
+        }
+    }
+    if (list.shrink) {
+        list.shrink = false;
+        m.erase(std::remove_if(m.begin(), m.end(), [&](Component* c) { return (c->noHooks & list.bit) != 0; }),
+                m.end());
+    }
+}
+
 void World::RunPhysicsStep() {
     Time::Clock& clock = Time::Internal();
     RunStarts();
     clock.inPhysics = true;
     clock.gameTime = clock.physicsTime + clock.fixedDelta;
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i];
-        if (c->started && c->enabledCalled) c->OnPhysicsStep();
-    }
+    RunHooks(physicsHooks, [](Component* c) { c->OnPhysicsStep(); });
     for (auto& s : systems) s->PhysicsStep(clock.fixedDelta);
     routines.ResumeWaiting(WaitKind::PHYSICS_STEP);
     clock.physicsTime += clock.fixedDelta;
@@ -340,10 +359,7 @@ void World::Frame(float frameSeconds) {
 
     // 3. first activation, then per-frame work
     RunStarts();
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i];
-        if (c->started && c->enabledCalled) c->OnUpdate();
-    }
+    RunHooks(updateHooks, [](Component* c) { c->OnUpdate(); });
 
     // 4. routines waiting for a frame or for seconds
     routines.ResumeTimed();
@@ -352,10 +368,7 @@ void World::Frame(float frameSeconds) {
     for (auto& s : systems) s->Animate(scaled);
 
     // 6. end-of-frame work
-    for (size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i];
-        if (c->started && c->enabledCalled) c->OnEndOfFrame();
-    }
+    RunHooks(endOfFrameHooks, [](Component* c) { c->OnEndOfFrame(); });
 
     // 7. render, then routines waiting for the end of the frame
     for (auto& s : systems) s->Render();

@@ -176,6 +176,18 @@ private:
 
     std::vector<std::unique_ptr<Entity>> entities;
     std::vector<Component*> components;  // every live component, creation order
+    // Components with each frame hook (creation order): a component leaves a list once its
+    // base hook, which does nothing, has been called.
+    struct HookList {
+        std::vector<Component*> members;
+        unsigned char bit;
+        bool shrink = false;
+    };
+    HookList physicsHooks{{}, Component::kNoPhysicsStep};
+    HookList updateHooks{{}, Component::kNoUpdate};
+    HookList endOfFrameHooks{{}, Component::kNoEndOfFrame};
+    template <class Call>
+    void RunHooks(HookList& list, Call call);
     std::vector<Component*> startQueue;
     std::vector<Entity*> destroyQueue;
     std::vector<std::unique_ptr<System>> systems;

@@ -127,8 +127,31 @@ std::vector<std::vector<Vec2>> OutlineBoxes(const std::vector<Box>& boxes) {
     return std::move(grid.loops);
 }
 
+namespace {
+
+// A chunk of whole cells only (the common ground) is its own grid: its bitmap is traced
+// directly, which gives the loops the compressed grid would, without the boxes.
+bool WholeCellsOutline(const Tilemap& map, Vec3Int chunk, ShapeSet& set) {
+    constexpr int n = Tilemap::kChunkSize;
+    const Tilemap::Chunk* c = map.GetChunk(chunk);
+    if (!c) return true;
+    std::vector<char> solid(n * n, 0);
+    for (int i = 0; i < n * n; ++i) {
+        const TileCell& cell = c->cells[i];
+        if (!cell.tile) continue;
+        if (cell.tile->colliderType != TILECOLLIDER::GRID) return false;
+        solid[i] = 1;
+    }
+    Vec3Int origin = Tilemap::ChunkOrigin(chunk);
+    set.loops = ShapeSet::FromBitmap(solid, n, n, {float(origin.x), float(origin.y)}, 1.0f).loops;
+    return true;
+}
+
+}  // namespace
+
 ShapeSet ChunkShapes(const Tilemap& map, Vec3Int chunk, CHUNKSHAPE kind) {
     ShapeSet set;
+    if (kind == CHUNKSHAPE::OUTLINE && WholeCellsOutline(map, chunk, set)) return set;
     std::vector<Box> boxes = ChunkTileBoxes(map, chunk);
     if (kind == CHUNKSHAPE::BOXES)
         set.boxes = MergeBoxes(std::move(boxes));

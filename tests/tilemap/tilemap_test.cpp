@@ -142,6 +142,35 @@ TEST(TileShapes, RowsMergeIntoOneBoxAndOutlinesFollowPartialTiles) {
     for (fl::Vec2 c : corners) EXPECT_NE(std::find(loops[0].begin(), loops[0].end(), c), loops[0].end()) << c.x << ", " << c.y;
 }
 
+TEST(TileShapes, AChunkOfWholeCellsGivesTheLoopsOfItsCellBoxes) {
+    // Whole cells are traced straight from the chunk; the loops (points and their order)
+    // must be those the cells' boxes give.
+    auto full = MakeTile("full");
+    struct Case {
+        const char* name;
+        bool (*solid)(int x, int y);
+    };
+    const Case cases[] = {
+        {"filled", [](int, int) { return true; }},
+        {"a hole", [](int x, int y) { return !(x == 4 && y == 5); }},
+        {"ten deep with gaps of empty columns", [](int x, int y) { return y < 10 && (x < 3 || x > 9); }},
+        {"corners touching", [](int x, int y) { return (x + y) % 2 == 0 && x < 4 && y < 4; }},
+        {"ring round a pocket", [](int x, int y) { return x < 7 && y < 7 && !(x > 1 && x < 5 && y > 1 && y < 5); }},
+        {"scattered", [](int x, int y) { return (x * 7 + y * 13) % 5 < 2; }},
+        {"a single cell at the top right", [](int x, int y) { return x == 15 && y == 15; }},
+    };
+    for (const Case& c : cases) {
+        fl::Tilemap map;
+        for (int y = 0; y < fl::Tilemap::kChunkSize; ++y)
+            for (int x = 0; x < fl::Tilemap::kChunkSize; ++x)
+                if (c.solid(x, y)) map.SetTile({x + 16, y - 16, 0}, full);
+        Vec3Int chunk = fl::Tilemap::ChunkOf({16, -16, 0});
+        auto traced = fl::ChunkShapes(map, chunk, fl::CHUNKSHAPE::OUTLINE).loops;
+        EXPECT_EQ(traced, fl::OutlineBoxes(fl::ChunkTileBoxes(map, chunk))) << c.name;
+        EXPECT_FALSE(traced.empty()) << c.name;
+    }
+}
+
 TEST(TilemapCollider, ABodyRestsOnCellsAndFallsThroughAClearedOne) {
     TileWorld w;
     w.Floor(0, 5);
