@@ -351,8 +351,10 @@ void PhysicsWorld::ForgetQueryProxies(Collider* c) {
     c->queryTree = -1;
 }
 
-// The collider's fixtures as the queries see them, after they were made, reshaped or moved.
-void PhysicsWorld::IndexForQueries(Collider* c) {
+// The collider's fixtures as the queries see them, after they were made, reshaped or moved
+// (by `moved` in the last step: the boxes are stretched ahead, as Box2D's are, so a body
+// in flight is not filed again on every step).
+void PhysicsWorld::IndexForQueries(Collider* c, b2Vec2 moved) {
     int tree = c->attachedTo && c->attachedTo->GetType() != b2_staticBody ? 1 : 0;
     size_t children = 0;
     for (b2Fixture* f : c->fixtures) children += f->GetShape()->GetChildCount();
@@ -373,14 +375,14 @@ void PhysicsWorld::IndexForQueries(Collider* c) {
     size_t k = 0;
     for (b2Fixture* f : c->fixtures)
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
-            index->trees[tree].MoveProxy(c->queryProxies[k++], QueryBoxOf(f, i), b2Vec2_zero);
+            index->trees[tree].MoveProxy(c->queryProxies[k++], QueryBoxOf(f, i), moved);
 }
 
 // Every collider on a body that has moved (after a step or a transform written).
-void PhysicsWorld::IndexBodyForQueries(b2Body* body) {
+void PhysicsWorld::IndexBodyForQueries(b2Body* body, b2Vec2 moved) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         Collider* c = ColliderOf(f);
-        if (c && !c->fixtures.empty() && c->fixtures.front() == f) IndexForQueries(c);
+        if (c && !c->fixtures.empty() && c->fixtures.front() == f) IndexForQueries(c, moved);
     }
 }
 
@@ -751,8 +753,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
         // A body put to sleep by this step moved in it too.
         const b2Transform& xf = nb->GetTransform();
         if (xf.p != b->indexedAt.p || xf.q.s != b->indexedAt.q.s || xf.q.c != b->indexedAt.q.c) {
+            b2Vec2 moved = b->indexedAt.p.x < 1e29f ? xf.p - b->indexedAt.p : b2Vec2_zero;
             b->indexedAt = xf;
-            IndexBodyForQueries(nb);
+            IndexBodyForQueries(nb, moved);
         }
         if (!nb->IsAwake()) continue;
         b->GetEntity()->SetPoseFromPhysics(V2(nb->GetPosition()), nb->GetAngle() * kRadToDeg);

@@ -18,6 +18,8 @@
 //     shape whose distance to the box is 0 (within 1e-5) overlaps it.
 #pragma once
 
+#include <box2d/b2_math.h>
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -192,8 +194,8 @@ private:
     const std::vector<Collider*>& OutlinedAt(Vec2 point);
     void TrackOutline(Collider* c);
     void ForgetOutline(Collider* c);
-    void IndexForQueries(Collider* c);
-    void IndexBodyForQueries(b2Body* body);
+    void IndexForQueries(Collider* c, b2Vec2 moved = b2Vec2(0, 0));
+    void IndexBodyForQueries(b2Body* body, b2Vec2 moved = b2Vec2(0, 0));
     void ForgetQueryProxies(Collider* c);
     void RecordRay(Vec2 a, Vec2 b, bool hit);
     void RecordBox(Vec2 center, Vec2 size, float angleDegrees, bool hit);
