@@ -1,8 +1,11 @@
 // Joins the platform services to every run: the data folder and device type come from
-// the launch options; launched helper programs are reaped once per frame.
+// the launch options; launched helper programs are reaped once per frame, and the simulated
+// ad service runs on the frame's real time.
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/time.h"
+#include "engine/platform/ad_service.h"
 #include "engine/platform/application.h"
 #include "engine/platform/data_folder.h"
 
@@ -12,7 +15,10 @@ namespace {
 
 class PlatformSystem : public System {
 public:
-    void AfterFrame() override { Application::ReapLaunched(); }
+    void AfterFrame() override {
+        Application::ReapLaunched();
+        AdService::Advance(Time::UnscaledDeltaTime());
+    }
 };
 
 void InstallPlatform(World& world, const LaunchOptions& options) {
@@ -21,6 +27,7 @@ void InstallPlatform(World& world, const LaunchOptions& options) {
     if (!Application::ParseDeviceType(options.device, device))
         Log::Warning("PLATFORM: unknown device \"" + options.device + "\" (desktop or handheld); using desktop");
     Application::SetDeviceType(device);
+    AdService::Reset();  // every run starts with a service that has not been initialized
     world.AddSystem<PlatformSystem>();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/ad_overlay.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_panel.h"
@@ -321,6 +322,7 @@ void UIEventSystem::PointerMoved(Vec2 p) {
 }
 
 void UIEventSystem::PointerDown(Vec2 p) {
+    if (AdOverlay::PointerDown(p)) return;  // a full-screen ad covers the menus
     Button* b = ButtonAt(p);
     if (!b || !b->IsUsable()) return;
     SetSelected(b);
@@ -340,6 +342,7 @@ void UIEventSystem::PointerUp(Vec2 p) {
 }
 
 void UIEventSystem::SubmitDown(PRESSSOURCE source) {
+    if (AdOverlay::Submit()) return;
     Button* b = Selected();
     if (!b || !b->IsUsable()) return;
     ReleasePressed();
@@ -380,6 +383,7 @@ void UIEventSystem::EntityDestroyed(Entity* e) {
 void UIEventSystem::Draw(RenderContext& ctx) {
     for (Button* b : Canvas::Buttons(world)) b->ApplyLook();
     Canvas::DrawAll(world, ctx);
+    AdOverlay::Draw(ctx);
 }
 
 }  // namespace fl

@@ -3,9 +3,20 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/platform/application.h"
 #include "game/menus/menu.h"
 
 namespace frost {
+
+FL_DESCRIBE_RECORD(MenuTemplates) {
+    type.Field("mainMenuTemplate", &MenuTemplates::mainMenuTemplate)
+        .Field("settingsMenuTemplate", &MenuTemplates::settingsMenuTemplate)
+        .Field("levelUnlockMenuTemplate", &MenuTemplates::levelUnlockMenuTemplate)
+        .Field("shopMenuTemplate", &MenuTemplates::shopMenuTemplate)
+        .Field("levelsMenuTemplate", &MenuTemplates::levelsMenuTemplate)
+        .Field("gameMenuTemplate", &MenuTemplates::gameMenuTemplate)
+        .Field("pauseMenuTemplate", &MenuTemplates::pauseMenuTemplate);
+}
 
 FL_DESCRIBE(MenuManager) {
     type.Field("mainMenuTemplate", &MenuManager::mainMenuTemplate)
@@ -16,6 +27,7 @@ FL_DESCRIBE(MenuManager) {
         .Field("gameMenuTemplate", &MenuManager::gameMenuTemplate)
         .Field("pauseMenuTemplate", &MenuManager::pauseMenuTemplate)
         .Field("menuParent", &MenuManager::menuParent)
+        .Field("handheldMenus", &MenuManager::handheldMenus)
         .Op("CloseMenu", &MenuManager::CloseMenu);
 }
 
@@ -54,7 +66,15 @@ void MenuManager::InitializeMenues() {
     const std::shared_ptr<fl::Template>* fields[] = {&mainMenuTemplate, &settingsMenuTemplate, &levelUnlockMenuTemplate,
                                                      &shopMenuTemplate, &levelsMenuTemplate,   &gameMenuTemplate,
                                                      &pauseMenuTemplate};
-    for (const auto* field : fields) {
+    const std::shared_ptr<fl::Template>* handheld[] = {
+        &handheldMenus.mainMenuTemplate, &handheldMenus.settingsMenuTemplate, &handheldMenus.levelUnlockMenuTemplate,
+        &handheldMenus.shopMenuTemplate, &handheldMenus.levelsMenuTemplate,   &handheldMenus.gameMenuTemplate,
+        &handheldMenus.pauseMenuTemplate};
+    if (fl::Application::IsHandheld())
+        for (int i = 0; i < 7; ++i)
+            if (*handheld[i]) fields[i] = handheld[i];
+    for (int i = 0; i < 7; ++i) {
+        const auto* field = fields[i];
         if (!*field) continue;
         fl::Entity* instance = world.Instantiate(**field, {}, {}, parent);
         if (!instance) continue;  // the template's own error is in the log
@@ -64,8 +84,8 @@ void MenuManager::InitializeMenues() {
             continue;
         }
         instance->SetActive(false);
-        if (field == &mainMenuTemplate && sceneIndex == 0) OpenMenu(menu);
-        if (field == &gameMenuTemplate && sceneIndex != 0) OpenMenu(menu);
+        if (i == 0 && sceneIndex == 0) OpenMenu(menu);  // the main menu
+        if (i == 5 && sceneIndex != 0) OpenMenu(menu);  // the in-level display
     }
 }
 

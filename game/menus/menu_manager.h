@@ -2,6 +2,8 @@
 // keeps itself, the menus and the stack of opened menus across scene loads, and opens the
 // main menu in the menu scene (build index 0) or the in-level display in any other scene.
 // A manager placed in a later scene (so every level can start by itself) removes itself.
+// One binary plays both kinds of device: on a handheld the manager builds the menus of
+// `handheldMenus` where that set names one (the handheld variants of each menu).
 #pragma once
 
 #include <memory>
@@ -14,6 +16,18 @@
 namespace frost {
 
 class Menu;
+
+// The seven menu templates of one kind of device, in the manager's field order.
+struct MenuTemplates {
+    FL_RECORD(MenuTemplates)
+    std::shared_ptr<fl::Template> mainMenuTemplate;
+    std::shared_ptr<fl::Template> settingsMenuTemplate;
+    std::shared_ptr<fl::Template> levelUnlockMenuTemplate;
+    std::shared_ptr<fl::Template> shopMenuTemplate;
+    std::shared_ptr<fl::Template> levelsMenuTemplate;
+    std::shared_ptr<fl::Template> gameMenuTemplate;
+    std::shared_ptr<fl::Template> pauseMenuTemplate;
+};
 
 class MenuManager : public fl::Component {
     FL_COMPONENT(MenuManager)
@@ -29,6 +43,7 @@ public:
     std::shared_ptr<fl::Template> gameMenuTemplate;
     std::shared_ptr<fl::Template> pauseMenuTemplate;
     fl::Entity* menuParent = nullptr;  // optional
+    MenuTemplates handheldMenus;       // optional: what a handheld builds instead
 
     // Pushes a menu: every menu on the stack is deactivated, this one activated and shown.
     void OpenMenu(Menu* menuInstance);

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/menus/levels_menu.h"
+#include "game/menus/levels_menu_mobile.h"
 #include "game/units/unit_sfx.h"
 
 namespace frost {

@@ -4,7 +4,7 @@
 #include "engine/physics/box_collider.h"
 #include "game/dressing/color_fader.h"
 #include "game/dressing/ligh_fader.h"
-#include "game/menus/levels_menu.h"
+#include "game/menus/levels_menu_mobile.h"
 #include "game/run/coin_item.h"
 #include "game/run/hero_fade.h"
 #include "game/units/unit_sfx.h"

@@ -12,7 +12,7 @@
 #include "game/dressing/color_fader.h"
 #include "game/dressing/ligh_fader.h"
 #include "game/menus/game_menu_pc.h"
-#include "game/menus/levels_menu.h"
+#include "game/menus/levels_menu_mobile.h"
 #include "game/run/coin_item.h"
 #include "game/run/fruit_item.h"
 #include "game/run/player_finish.h"

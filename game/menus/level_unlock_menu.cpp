@@ -1,0 +1,50 @@
+#include "game/menus/level_unlock_menu.h"
+
+#include "engine/platform/preferences.h"
+#include "engine/ui/text.h"
+#include "game/menus/levels_menu_mobile.h"
+#include "game/menus/shop_menu.h"
+#include "game/progress/preference_keys.h"
+
+namespace frost {
+
+FL_DESCRIBE(LevelUnlockMenu) {
+    type.Base<Menu>()
+        .Field("levelNameLabel", &LevelUnlockMenu::levelNameLabel)
+        .Field("levelPriceLabel", &LevelUnlockMenu::levelPriceLabel)
+        .Field("coinsAmountLabel", &LevelUnlockMenu::coinsAmountLabel)
+        .Op("OnUnlockPopupAccept", &LevelUnlockMenu::OnUnlockPopupAccept);
+}
+
+void LevelUnlockMenu::SetLevelName(const std::string& v) {
+    if (levelNameLabel) levelNameLabel->SetText(v);
+}
+
+void LevelUnlockMenu::SetLevelPrice(int v) {
+    levelPrice = v;
+    if (levelPriceLabel) levelPriceLabel->SetText(std::to_string(v));
+}
+
+void LevelUnlockMenu::ShowMenu() {
+    coinsAmount = fl::Preferences::HasKey(PrefKeys::coinsAmount) ? fl::Preferences::GetInt(PrefKeys::coinsAmount) : 0;
+    if (coinsAmountLabel) coinsAmountLabel->SetText(std::to_string(coinsAmount));
+}
+
+void LevelUnlockMenu::OnUnlockPopupAccept() {
+    ButtonClickSFX();
+    if (coinsAmount < levelPrice) {
+        ShopMenu::Open();  // this popup waits below the shop
+        return;
+    }
+    coinsAmount -= levelPrice;
+    fl::Preferences::SetInt(PrefKeys::coinsAmount, coinsAmount);
+    fl::Preferences::SetInt(levelSceneName + "Cost", 0);
+    fl::Preferences::Save();
+    if (LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld()))
+        if (LevelsMobile* list = lm->Levels())
+            if (currentLevelNum >= 0 && currentLevelNum < static_cast<int>(list->LevelsList().size()))
+                list->LevelsList()[currentLevelNum].SetLevelCost(0);
+    OnBackPressed();
+}
+
+}  // namespace frost

@@ -1,0 +1,349 @@
+// The handheld game from its menu scene: level pages and packs, progress read back from
+// the preferences store, unlocking with coins, and the in-level display's results on the
+// forest level (coins paid for marks and coins, failures, next level, the controls).
+#include <gtest/gtest.h>
+
+#include "engine/core/assets.h"
+#include "engine/core/time.h"
+#include "engine/platform/ad_service.h"
+#include "engine/platform/preferences.h"
+#include "engine/ui/text.h"
+#include "game/menus/game_menu_mobile.h"
+#include "game/menus/level_select_button.h"
+#include "game/menus/level_unlock_menu.h"
+#include "game/menus/levels_menu_mobile.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/menu_manager.h"
+#include "game/menus/pause_menu.h"
+#include "game/menus/settings_menu_mobile.h"
+#include "game/menus/shop_menu.h"
+#include "game/progress/preference_keys.h"
+#include "game/units/unit_movement.h"
+#include "game/units/unit_state.h"
+#include "menus_test_support.h"
+
+using namespace frost;
+using fl::Preferences;
+
+namespace {
+
+bool Shown(const fl::Entity* e) { return e && e->ActiveSelf(); }
+
+// The shipped packs are cached records that the menus change in place: each test reads
+// them fresh.
+struct FreshAssets {
+    FreshAssets() { fl::Assets::ClearCache(); }
+};
+
+// The handheld game at its main menu, with the level pages opened.
+struct Handheld : FreshAssets, menustest::Game {
+    LevelsMenuMobile* lm = nullptr;
+
+    Handheld() : Game("Menu", "", [](fl::LaunchOptions& o) { o.device = "handheld"; }) {
+        lm = LevelsMenuMobile::Of(*world);
+        Frames(1);
+        Click("MainMenuMobile", "Panel/Play");
+        Frames(1);
+    }
+    Menu* Top() const { return MenuManager::Instance()->Top(); }
+    LevelSelectButton* Look(int i) const {
+        return lm->Bttns()[i]->GetEntity()->GetComponentInChildren<LevelSelectButton>(true);
+    }
+    int Index(const std::string& scene) {
+        const auto& list = lm->Levels()->LevelsList();
+        for (int i = 0; i < static_cast<int>(list.size()); ++i)
+            if (list[i].LevelSceneName() == scene) return i;
+        ADD_FAILURE() << scene << " is not in the first pack";
+        return 0;
+    }
+    LevelMobile& Record(const std::string& scene) { return lm->Levels()->LevelsList()[Index(scene)]; }
+    // Shows the page that holds a level and returns its button's look.
+    LevelSelectButton* LookOf(const std::string& scene) {
+        const int n = static_cast<int>(lm->Bttns().size());
+        const int index = Index(scene);
+        while (lm->CurrentPage() != index / n) lm->OnChangePage(1);
+        lm->ShowPage();
+        return Look(index % n);
+    }
+    int Coins() const { return Preferences::GetInt(PrefKeys::coinsAmount); }
+};
+
+TEST(HandheldLevels, ThirteenLevelsOnSixButtonsMakeThreePagesThatWrapAndAPackChangeStartsAtPageZero) {
+    Handheld game;
+    ASSERT_NE(game.lm, nullptr) << "a handheld builds the handheld level selection";
+    EXPECT_EQ(game.Top(), game.lm);
+    ASSERT_EQ(game.lm->Levels()->LevelsList().size(), 13u);
+    ASSERT_EQ(game.lm->Bttns().size(), 6u);
+    auto shownButtons = [&] {
+        int n = 0;
+        for (fl::Button* b : game.lm->Bttns()) n += b->GetEntity()->ActiveSelf();
+        return n;
+    };
+    EXPECT_EQ(shownButtons(), 6);
+    game.lm->OnChangePage(-1);
+    EXPECT_EQ(game.lm->CurrentPage(), 2) << "back from the first page wraps to the last";
+    EXPECT_EQ(shownButtons(), 1);
+    game.lm->OnChangePage(1);
+    EXPECT_EQ(game.lm->CurrentPage(), 0) << "on from the last page wraps to the first";
+
+    game.lm->OnChangePage(1);
+    game.lm->OnChangePack(1);
+    EXPECT_EQ(game.lm->CurrentPack(), 1);
+    EXPECT_EQ(game.lm->CurrentPage(), 0);
+    EXPECT_EQ(game.lm->levelPackName->GetComponentInChildren<fl::Text>(true)->GetText(),
+              game.lm->levelsPack[1].LevelsPackName());
+    game.lm->OnChangePack(1);
+    EXPECT_EQ(game.lm->CurrentPack(), 0) << "packs wrap too";
+}
+
+TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTheHammer) {
+    Handheld game;
+    LevelMobile& swamp = game.Record("Swamp");
+    LevelMobile& canyon = game.Record("Canyon");
+    ASSERT_GT(swamp.LevelCost(), 0);
+    Preferences::SetInt(LevelKeys::Cost(swamp), 0);
+    Preferences::SetInt(LevelKeys::SecondsSpend(swamp), swamp.SecondsRecord() - 1);
+    Preferences::SetInt(LevelKeys::NoDamadge(swamp), 1);
+    Preferences::SetInt(LevelKeys::SecondsSpend(canyon), canyon.SecondsRecord());  // at the limit: no mark
+    Preferences::SetInt(LevelKeys::FruitsCollected(canyon), canyon.FruitsMax());
+    Preferences::SetInt("GroveCost", 0);
+    Preferences::SetInt("GroveNoDamadge", 1);
+    Preferences::SetInt(LevelKeys::Coin(game.Record("Forest"), 1), 0);
+
+    struct Case {
+        const char* scene;
+        bool closed, hammer, marksShown, damage, time, fruits;
+    } cases[] = {
+        {"Forest", false, false, true, false, false, false},
+        {"Swamp", false, false, true, true, true, false},  // stored cost 0 opens it whatever was authored
+        {"Bog", true, false, true, false, false, false},
+        {"Canyon", true, false, true, false, false, true},
+        {"Grove", false, true, false, false, false, false},  // its keys are not read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        LevelSelectButton* look = game.LookOf(c.scene);
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(Shown(look->lockImg), c.closed);
+        EXPECT_EQ(Shown(look->hammerImg), c.hammer);
+        EXPECT_EQ(Shown(look->backgroundImg), c.closed || c.hammer);
+        EXPECT_EQ(Shown(look->star1ImgBack), c.marksShown);
+        EXPECT_EQ(Shown(look->star1Img), c.damage);
+        EXPECT_EQ(Shown(look->star2Img), c.time);
+        EXPECT_EQ(Shown(look->star3Img), c.fruits);
+        EXPECT_EQ(look->levelNum->GetText(), game.Record(c.scene).LevelName());
+    }
+    EXPECT_EQ(game.Record("Forest").CoinEnabled(), (std::vector<bool>{true, false, true})) << "read from ForestCoin1";
+    EXPECT_EQ(game.Record("Grove").LevelCost(), 10);
+}
+
+TEST(HandheldLevels, UnlockingWithExactlyTheCostLeavesZeroAndOneCoinLessLeadsToTheShop) {
+    for (int short_ : {0, 1}) {
+        SCOPED_TRACE(short_ ? "one coin short" : "exactly the cost");
+        Handheld game;
+        LevelMobile& bog = game.Record("Bog");
+        const int cost = bog.LevelCost();
+        Preferences::SetInt(PrefKeys::coinsAmount, cost - short_);
+        game.LookOf("Bog");
+        game.lm->OnLevelPressed(game.Index("Bog") % 6);
+        auto* unlock = LevelUnlockMenu::Instance();
+        ASSERT_EQ(game.Top(), unlock);
+        EXPECT_EQ(unlock->levelPriceLabel->GetText(), std::to_string(cost));
+        EXPECT_EQ(unlock->levelNameLabel->GetText(), bog.LevelName());
+        game.Click("LevelUnlockMenu", "Box/Open");
+        if (short_) {
+            EXPECT_EQ(game.Top(), ShopMenu::Instance());
+            EXPECT_EQ(game.Coins(), cost - 1);
+            EXPECT_GT(bog.LevelCost(), 0);
+            game.Click("ShopMenuMobile", "Box/Back");
+            EXPECT_EQ(game.Top(), unlock) << "the shop closes onto the popup";
+        } else {
+            EXPECT_EQ(game.Top(), game.lm);
+            EXPECT_EQ(game.Coins(), 0);
+            EXPECT_EQ(Preferences::GetInt("BogCost", -1), 0);
+            EXPECT_EQ(bog.LevelCost(), 0);
+            EXPECT_FALSE(Shown(game.LookOf("Bog")->lockImg));
+            EXPECT_EQ(game.Scene(), "Menu") << "opening a level does not start it";
+        }
+    }
+}
+
+TEST(HandheldLevels, AnUnderConstructionLevelOnlyShowsItsPopup) {
+    Handheld game;
+    game.LookOf("Grove");
+    game.lm->OnLevelPressed(game.Index("Grove") % 6);
+    EXPECT_TRUE(Shown(game.lm->levelUderConstructionPopup));
+    EXPECT_EQ(game.Top(), game.lm);
+    game.Click("LevelsMenuMobile", "UnderConstructionPopup/Box/Ok");
+    EXPECT_FALSE(Shown(game.lm->levelUderConstructionPopup));
+}
+
+// The forest started from the level pages, with its hero announced.
+struct Forest : Handheld {
+    GameMenuMobile* menu = nullptr;
+    explicit Forest(bool adsOff = false) {
+        if (adsOff) Preferences::SetInt(PrefKeys::adsDisabled, 1);
+        Preferences::SetInt(PrefKeys::coinsAmount, 7);
+        Click("LevelsMenuMobile", "LevelButtons/Level0");
+        Frames(2);
+        menu = dynamic_cast<GameMenuMobile*>(GameMenu::Instance());
+        for (int i = 0; i < 300 && menu && !menu->Player(); ++i) Frames(1);
+    }
+    LevelMobile& Level() { return Record("Forest"); }
+    void TakeCoin(int i) { Level().CoinEnabled()[i] = false; }  // as the coin itself does
+    void Attempt() { menu->Initialize(menu->Player()); }
+};
+
+TEST(HandheldLevel, TheFirstWinPaysEveryFirstMarkAndEveryCoinTakenAndStoresTheKeys) {
+    Forest level;
+    ASSERT_EQ(level.Scene(), "Forest");
+    ASSERT_NE(level.menu->Player(), nullptr);
+    EXPECT_EQ(level.menu->coinsAmount->GetText(), "7");
+    ASSERT_EQ(level.Level().SecondsRecord() >= 40, true);
+    level.menu->SetCurrentSeconds(40);
+    level.menu->SetFruitsNum(level.Level().FruitsMax());
+    level.TakeCoin(0);
+    level.TakeCoin(1);
+    level.menu->LevelWin();
+    EXPECT_EQ(level.Coins(), 7 + 5) << "three first marks and two coins";
+    EXPECT_EQ(Preferences::GetInt("ForestNoDamadge"), 1);
+    EXPECT_EQ(Preferences::GetInt("ForestSecondsSpend"), 40);
+    EXPECT_EQ(Preferences::GetInt("ForestFruitsCollected"), level.Level().FruitsMax());
+    EXPECT_TRUE(Preferences::HasKey("ForestCoin0") && Preferences::HasKey("ForestCoin1"));
+    EXPECT_EQ(Preferences::GetInt("ForestCoin0", -1), 0);
+    EXPECT_FALSE(Preferences::HasKey("ForestCoin2"));
+    EXPECT_TRUE(Shown(level.menu->winPopup) && Shown(level.menu->heartImg) && Shown(level.menu->timeImg) &&
+                Shown(level.menu->fruitImg));
+    EXPECT_EQ(level.menu->timeAmount->GetText(), "40/" + std::to_string(level.Level().SecondsRecord()));
+    EXPECT_EQ(fl::Time::TimeScale(), 0.0f);
+
+    // A second finish in the same attempt pays and stores nothing more.
+    level.menu->LevelWin();
+    EXPECT_EQ(level.Coins(), 12);
+}
+
+TEST(HandheldLevel, TheTimeMarkNeedsSomeSecondsWithinTheLimitAndOnlyItsFirstTimePays) {
+    struct Case {
+        int storedBest, seconds;  // seconds as an offset from the limit when negative... kept plain
+        bool mark;
+        int bestAfter, coinsAdded;
+    };
+    Forest level;
+    const int limit = level.Level().SecondsRecord();
+    const Case cases[] = {
+        {40, 30, true, 30, 0},            // a later, faster win: new best, no coin
+        {30, 35, true, 30, 0},            // slower than the best: the best stays
+        {0, limit + 1, false, 0, 0},      // over the limit
+        {0, 0, false, 0, 0},              // no second counted
+        {0, limit, true, limit, 1},       // exactly the limit earns it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storedBest) + " best, " + std::to_string(c.seconds) + " s");
+        level.Attempt();
+        level.Level().SetSecondsSpend(c.storedBest);
+        level.Level().SetNoDamadge(true);  // only the time mark can pay here
+        level.Level().SetFruitsCollected(level.Level().FruitsMax());
+        const int before = level.Coins();
+        level.menu->SetCurrentSeconds(c.seconds);
+        level.menu->LevelWin();
+        EXPECT_EQ(Shown(level.menu->timeImg), c.mark);
+        EXPECT_EQ(level.Level().SecondsSpend(), c.bestAfter);
+        EXPECT_EQ(level.Coins() - before, c.coinsAdded);
+    }
+}
+
+TEST(HandheldLevel, AFailurePutsTheAttemptsCoinsBackPaysNothingAndShowsTheInterstitialUnlessAdsAreOff) {
+    for (bool adsOff : {false, true}) {
+        SCOPED_TRACE(adsOff ? "ads off" : "ads on");
+        Forest level(adsOff);
+        // The interstitial the display loaded when it first came up.
+        for (int i = 0; i < 120 && !fl::AdService::IsLoaded(fl::AdService::kInterstitialPlacement); ++i) level.Frames(1);
+        level.TakeCoin(2);
+        level.menu->LevelFail();
+        EXPECT_TRUE(level.Level().CoinEnabled()[2]) << "coin 2 is there again in the next attempt";
+        EXPECT_EQ(level.Coins(), 7);
+        EXPECT_TRUE(Shown(level.menu->failPopup));
+        EXPECT_EQ(fl::Time::TimeScale(), 0.0f);
+        level.Frames(1);
+        EXPECT_EQ(fl::AdService::Showing() != nullptr, !adsOff);
+    }
+}
+
+TEST(HandheldLevel, LeavingThroughThePauseMenuAfterACoinNeitherPaysNorShowsItAgain) {
+    Forest level;
+    level.TakeCoin(0);
+    level.menu->OnPausePressed();
+    ASSERT_EQ(level.Top(), PauseMenu::Instance());
+    PauseMenu::Instance()->OnMainMenuPressed();
+    level.Frames(2);
+    EXPECT_EQ(level.Scene(), "Menu");
+    EXPECT_EQ(level.Coins(), 7);
+    EXPECT_FALSE(Preferences::HasKey("ForestCoin0"));
+    EXPECT_FALSE(level.Level().CoinEnabled()[0]) << "taken, in memory only";
+}
+
+TEST(HandheldLevel, NextGoesOnOpensTheUnlockPopupForACostlyLevelOrReturnsToThePagesAfterTheLast) {
+    Forest level;
+    level.menu->LevelWin();
+    // The level after the forest costs coins: the unlock popup, then back to the win popup.
+    const int next = level.lm->CurrentLevel() + 1;
+    LevelMobile& after = level.lm->Levels()->LevelsList()[next];
+    ASSERT_TRUE(after.UnderConstructon() || after.LevelCost() > 0);
+    if (after.UnderConstructon()) after.SetUnderConstructon(false);
+    after.SetLevelCost(3);
+    level.menu->OnNextPressed();
+    ASSERT_EQ(level.Top(), LevelUnlockMenu::Instance());
+    EXPECT_EQ(LevelUnlockMenu::Instance()->LevelPrice(), 3);
+    LevelUnlockMenu::Instance()->OnBackPressed();
+    EXPECT_EQ(level.Top(), level.menu);
+    EXPECT_TRUE(Shown(level.menu->winPopup)) << "the won level's popup comes back";
+
+    // The pack's last level has no next one: back to the level pages.
+    level.lm->SetCurrentLevel(static_cast<int>(level.lm->Levels()->LevelsList().size()) - 1);
+    level.menu->OnNextPressed();
+    level.Frames(2);
+    EXPECT_EQ(level.Scene(), "Menu");
+    EXPECT_EQ(level.Top(), level.lm);
+    EXPECT_EQ(fl::Time::TimeScale(), 1.0f);
+}
+
+TEST(HandheldLevel, WithoutTheJoystickKeyTheButtonsShowAndTheDownButtonOnlyOnAOneWayPlatform) {
+    Forest level;
+    ASSERT_FALSE(Preferences::HasKey(PrefKeys::joystickEnabled));
+    EXPECT_TRUE(Shown(level.menu->buttonControls));
+    EXPECT_FALSE(Shown(level.menu->stickControls));
+    auto* state = level.menu->Player()->GetComponent<UnitState>();
+    ASSERT_NE(state, nullptr);
+    // The probes are held still so the flag is the test's to set.
+    level.menu->Player()->GetComponent<UnitMovement>()->SetEnabled(false);
+    for (bool onPlatform : {true, false, true}) {
+        state->SetOnPlatform(onPlatform);
+        level.Frames(1);
+        EXPECT_EQ(Shown(level.menu->buttonDown), onPlatform);
+    }
+
+    // The stick chosen in the settings applies when the display is next enabled.
+    Preferences::SetInt(PrefKeys::joystickEnabled, 1);
+    level.menu->OnPausePressed();
+    PauseMenu::Instance()->OnResumePressed();
+    EXPECT_TRUE(Shown(level.menu->stickControls));
+    EXPECT_FALSE(Shown(level.menu->buttonControls));
+}
+
+TEST(HandheldSettings, TheStickToggleStoresOneThenZeroAndAnAbsentKeyIsStoredAsZeroWhenShown) {
+    Handheld game;
+    SettingsMenu::Open();
+    auto* settings = dynamic_cast<SettingsMenuMobile*>(SettingsMenu::Instance());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(Preferences::HasKey(PrefKeys::joystickEnabled));
+    EXPECT_EQ(Preferences::GetInt(PrefKeys::joystickEnabled), 0);
+    EXPECT_FALSE(Shown(settings->stickSwImage));
+    game.Click("SettingsMenuMobile", "Box/Stick");
+    EXPECT_EQ(Preferences::GetInt(PrefKeys::joystickEnabled), 1);
+    EXPECT_TRUE(Shown(settings->stickSwImage));
+    game.Click("SettingsMenuMobile", "Box/Stick");
+    EXPECT_EQ(Preferences::GetInt(PrefKeys::joystickEnabled), 0);
+    EXPECT_FALSE(Shown(settings->stickSwImage));
+}
+
+}  // namespace
