@@ -16,6 +16,7 @@ GOLD = "#f2c84b"
 INK = "#0d1428"
 PALE = "#e8f4ff"
 SKY = "#a9c6e8"
+BACKDROP = "#182646"  # the menu below a screen is hidden (only the top menu is active)
 CLICK = "event:/ui/click"
 MOVE = "event:/ui/move"
 
@@ -177,7 +178,7 @@ def levels_menu():
         "components": [
             {"type": "Canvas", "sortingOrder": 5},
             fill(),
-            image(color="#182646", catch=True),
+            image(color=BACKDROP, catch=True),
             {"type": "LevelsMenuMobile", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
              "levelsPack": [{"levelsPackName": "FROST VALLEY", "levels": "LevelsMobile"},
                             {"levelsPackName": "ICE PEAKS", "levels": "LevelsMobilePeaks"}],
@@ -207,7 +208,7 @@ def unlock_menu():
         "components": [
             {"type": "Canvas", "sortingOrder": 8},
             fill(),
-            image(color=[0.03, 0.05, 0.1, 0.75], catch=True),
+            image(color=BACKDROP, catch=True),
             {"type": "LevelUnlockMenu", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
              "selectedButton": "Box/Open", "levelNameLabel": "Box/LevelName", "levelPriceLabel": "Box/Price",
              "coinsAmountLabel": "Box/Coins"},
@@ -260,10 +261,9 @@ def game_menu():
         icon("ClockIcon", "ui_clock", 172, 8, 9, 9),
         label("Time", 184, 8, 40, 10, "0", 1, PALE, "LEFT"),
     ]
-    pause = {"template": "MenuButton", "name": "Pause", "components": [
-        rect(446, 6, 26, 22), {"type": "Button", "onClick": [call("GameMenuMobile", "OnPausePressed")]}],
-        "children": [{"name": "Label", "components": [{"type": "Text", "text": ""}]},
-                     icon("Icon", "ui_pause", 8, 6, 9, 9)]}
+    # Pause imitates the pad's start button, which the Pause action hears: no menu button
+    # in the way of the pad's and keyboard's own menu navigation while playing.
+    pause = touch("", "Pause", "<Gamepad>/start", 448, 6, 26, 26, "ui_pause")
     stick = node("StickControls", [fill()], [
         touch("StickControls", "Stick", "<Gamepad>/leftStick", 14, 178, 80, 80, stick=True),
         touch("StickControls", "Jump", "<Gamepad>/buttonSouth", 420, 206, 50, 50, "ui_arrow_up"),
@@ -324,7 +324,7 @@ def settings_menu():
         "components": [
             {"type": "Canvas", "sortingOrder": 6},
             fill(),
-            image(color=[0.03, 0.05, 0.1, 0.7], catch=True),
+            image(color=BACKDROP, catch=True),
             {"type": "SettingsMenuMobile", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
              "selectedButton": "Box/Back", "soundValue": "Box/Music", "fxValue": "Box/Effects",
              "stickSwImage": "Box/Stick/On"},
@@ -351,6 +351,9 @@ def shop_menu():
     with open(os.path.join(TEMPLATES, "ShopMenu.json")) as f:
         t = json.load(f)
     t["name"] = "ShopMenuMobile"
+    for c in t["components"]:
+        if c["type"] == "Image":
+            c["color"] = BACKDROP
     box = next(c for c in t["children"] if c["name"] == "Box")
     for c in box["components"]:
         if c["type"] == "UIRect":

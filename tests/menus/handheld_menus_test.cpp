@@ -106,8 +106,8 @@ TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTh
     Preferences::SetInt(LevelKeys::NoDamadge(swamp), 1);
     Preferences::SetInt(LevelKeys::SecondsSpend(canyon), canyon.SecondsRecord());  // at the limit: no mark
     Preferences::SetInt(LevelKeys::FruitsCollected(canyon), canyon.FruitsMax());
-    Preferences::SetInt("GroveCost", 0);
-    Preferences::SetInt("GroveNoDamadge", 1);
+    Preferences::SetInt("ThicketCost", 0);
+    Preferences::SetInt("ThicketNoDamadge", 1);
     Preferences::SetInt(LevelKeys::Coin(game.Record("Forest"), 1), 0);
 
     struct Case {
@@ -118,7 +118,7 @@ TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTh
         {"Swamp", false, false, true, true, true, false},  // stored cost 0 opens it whatever was authored
         {"Bog", true, false, true, false, false, false},
         {"Canyon", true, false, true, false, false, true},
-        {"Grove", false, true, false, false, false, false},  // its keys are not read
+        {"Thicket", false, true, false, false, false, false},  // its keys are not read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -134,7 +134,7 @@ TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTh
         EXPECT_EQ(look->levelNum->GetText(), game.Record(c.scene).LevelName());
     }
     EXPECT_EQ(game.Record("Forest").CoinEnabled(), (std::vector<bool>{true, false, true})) << "read from ForestCoin1";
-    EXPECT_EQ(game.Record("Grove").LevelCost(), 10);
+    EXPECT_GT(game.Record("Thicket").LevelCost(), 0) << "an unbuilt level's keys are not read";
 }
 
 TEST(HandheldLevels, UnlockingWithExactlyTheCostLeavesZeroAndOneCoinLessLeadsToTheShop) {
@@ -170,8 +170,8 @@ TEST(HandheldLevels, UnlockingWithExactlyTheCostLeavesZeroAndOneCoinLessLeadsToT
 
 TEST(HandheldLevels, AnUnderConstructionLevelOnlyShowsItsPopup) {
     Handheld game;
-    game.LookOf("Grove");
-    game.lm->OnLevelPressed(game.Index("Grove") % 6);
+    game.LookOf("Thicket");
+    game.lm->OnLevelPressed(game.Index("Thicket") % 6);
     EXPECT_TRUE(Shown(game.lm->levelUderConstructionPopup));
     EXPECT_EQ(game.Top(), game.lm);
     game.Click("LevelsMenuMobile", "UnderConstructionPopup/Box/Ok");
@@ -344,6 +344,27 @@ TEST(HandheldSettings, TheStickToggleStoresOneThenZeroAndAnAbsentKeyIsStoredAsZe
     game.Click("SettingsMenuMobile", "Box/Stick");
     EXPECT_EQ(Preferences::GetInt(PrefKeys::joystickEnabled), 0);
     EXPECT_FALSE(Shown(settings->stickSwImage));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandheldLevels, TheRateButtonOpensTheGamesMarketPageThroughThePlatform) {
+    Handheld game;
+    std::vector<std::vector<std::string>> launched;
+    fl::Application::SetLauncher([&](const std::vector<std::string>& argv, std::string& error) {
+        launched.push_back(argv);
+        error = "no handler for market:";  // as on a desktop: logged, nothing else
+        return false;
+    });
+    fl::LogCapture log;
+    game.Click("LevelsMenuMobile", "Rate");
+    fl::Application::SetLauncher({});
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].back(), "market://details?id=" + fl::Application::Identifier());
+    EXPECT_TRUE(log.ContainsSubstring("no handler for market:"));
+    EXPECT_EQ(game.Top(), game.lm);
 }
 
 }  // namespace
