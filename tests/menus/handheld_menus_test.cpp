@@ -157,6 +157,8 @@ TEST(HandheldLevels, UnlockingWithExactlyTheCostLeavesZeroAndOneCoinLessLeadsToT
             EXPECT_GT(bog.LevelCost(), 0);
             game.Click("ShopMenuMobile", "Box/Back");
             EXPECT_EQ(game.Top(), unlock) << "the shop closes onto the popup";
+            game.Click("LevelUnlockMenu", "Box/Back");
+            EXPECT_EQ(game.Top(), game.lm);
         } else {
             EXPECT_EQ(game.Top(), game.lm);
             EXPECT_EQ(game.Coins(), 0);
