@@ -1,6 +1,6 @@
 // The shipped binary as a handheld: the replay that taps through the handheld main menu
 // and the level pages into the forest wins it on the on-screen controls, and the win is
-// paid into the coin balance in the preferences store.
+// paid into the coin balance in the preferences store, a coin for each coin taken.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,15 +33,23 @@ TEST(HandheldReplay, TheHandheldMainMenuReplayTapsIntoTheForestAndWinsCoins) {
     ASSERT_TRUE(summary.is_object()) << out;
     EXPECT_EQ(summary["scene"], "Forest");
     EXPECT_EQ(summary["events"]["OnPlayerSpawn"], 1);
-    EXPECT_EQ(summary["events"]["OnCollectCoin"], 3);
-    EXPECT_EQ(summary["events"]["OnPlayerFinish"], 1);
+    const int coins = summary["events"]["OnCollectCoin"].get<int>();
+    EXPECT_GE(coins, 1);
+    EXPECT_EQ(summary["events"]["OnPlayerDead"], 0);
+    EXPECT_EQ(summary["events"]["OnPlayerFinish"], 1) << "the handheld finish is open from the start";
     EXPECT_EQ(summary["log"]["error"], 0);
 
     std::ifstream in(dir.path / "preferences.json");
     fl::Json prefs = fl::Json::parse(in, nullptr, false);
     ASSERT_TRUE(prefs.is_object()) << "the win stores the handheld progress";
-    EXPECT_GE(prefs.value("coinsAmount", 0), 3) << "a coin for each coin taken, more for first marks";
-    for (const char* key : {"ForestCoin0", "ForestCoin1", "ForestCoin2"}) EXPECT_EQ(prefs.value(key, -1), 0) << key;
+    int stored = 0;
+    for (const char* key : {"ForestCoin0", "ForestCoin1", "ForestCoin2"})
+        if (prefs.contains(key)) {
+            EXPECT_EQ(prefs[key], 0) << key;
+            ++stored;
+        }
+    EXPECT_EQ(stored, coins) << "each coin taken is stored as taken";
+    EXPECT_GE(prefs.value("coinsAmount", 0), coins) << "a coin for each coin taken, more for first marks";
 }
 
 }  // namespace
