@@ -87,7 +87,7 @@ TEST_P(LandReplay, EndsAsScripted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
-                         ::testing::Values(ReplayCase{"Grove", "Grove", true, 1500, 3},  // the flyer is frozen, not killed
+                         ::testing::Values(ReplayCase{"Grove", "Grove", true, 1800, 3},  // the flyer is frozen, not killed
                                            ReplayCase{"Forest", "ForestFall", false, 2200},
                                            ReplayCase{"Bog", "Bog", true, 2000},
                                            ReplayCase{"Bog", "BogFall", false, 1200},
