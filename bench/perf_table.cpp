@@ -36,9 +36,12 @@
 #include "engine/tilemap/tilemap.h"
 #include "engine/tilemap/tilemap_collider.h"
 
+#include "bouncing_boxes.h"
+
 extern char** environ;
 
 using namespace fl;
+using namespace bench;
 
 namespace {
 
@@ -102,25 +105,6 @@ void Add(std::string what, std::string figure, std::string target = "") {
 
 // ---- physics: a step plus one ground ray and one overlap box per body ----------------------
 
-constexpr float kDt = 0.02f;
-
-struct Layout {
-    int side;
-    float spacing;
-    float room;
-};
-Layout LayoutFor(int n) {
-    Layout l;
-    l.side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
-    l.spacing = 2.0f;
-    l.room = l.side * l.spacing * 0.5f + 2;
-    return l;
-}
-Vec2 StartOf(int i, const Layout& l) {
-    return {(i % l.side) * l.spacing - l.room + 2, (i / l.side) * l.spacing - l.room + 2};
-}
-Vec2 VelocityOf(int i) { return {std::cos(i * 1.7f) * 3, std::sin(i * 1.7f) * 3}; }
-const Vec2 kBoxHalf{0.5f, 0.5f};
 const float kRayLength = 1.0f;
 
 // Raw Box2D: the same scene, a closest-hit ray down from each body and an exact overlap
@@ -130,32 +114,9 @@ struct RawScene {
     std::vector<b2Body*> bodies;
     b2PolygonShape probe;
     explicit RawScene(int n) {
-        Layout l = LayoutFor(n);
-        b2BodyDef wallDef;
-        b2Body* walls = world.CreateBody(&wallDef);
-        b2Vec2 corners[4] = {{-l.room, -l.room}, {l.room, -l.room}, {l.room, l.room}, {-l.room, l.room}};
-        b2ChainShape room;
-        room.CreateLoop(corners, 4);
-        walls->CreateFixture(&room, 0);
-        b2PolygonShape box;
-        box.SetAsBox(kBoxHalf.x, kBoxHalf.y);
-        box.m_radius = 0;
-        probe = box;
-        for (int i = 0; i < n; ++i) {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            Vec2 p = StartOf(i, l), v = VelocityOf(i);
-            def.position = {p.x, p.y};
-            def.linearVelocity = {v.x, v.y};
-            b2FixtureDef fd;
-            fd.shape = &box;
-            fd.density = 1;
-            fd.friction = 0;
-            fd.restitution = 1;
-            b2Body* b = world.CreateBody(&def);
-            b->CreateFixture(&fd);
-            bodies.push_back(b);
-        }
+        bodies = BuildRawBoxes(world, n);
+        probe.SetAsBox(kBoxHalf.x, kBoxHalf.y);
+        probe.m_radius = 0;
     }
     struct Closest : b2RayCastCallback {
         b2Fixture* hit = nullptr;
@@ -202,30 +163,8 @@ struct OurScene {
     PhysicsWorld* physics;
     std::vector<Entity*> bodies;
     explicit OurScene(int n) {
-        Layout l = LayoutFor(n);
-        PhysicsSettings settings;
-        settings.gravity = {0, 0};
-        physics = world.AddSystem<PhysicsWorld>(world, settings);
+        physics = BuildOurBoxes(world, n, &bodies);
         physics->SetRecordCasts(false);
-        auto bouncy = std::make_shared<PhysicsMaterial>();
-        bouncy->friction = 0;
-        bouncy->bounciness = 1;
-        auto* room = world.CreateEntity("Room")->AddComponent<ShapeCollider>();
-        ShapeSet walls;
-        walls.loops.push_back({{-l.room, -l.room}, {l.room, -l.room}, {l.room, l.room}, {-l.room, l.room}});
-        room->SetShapes(walls);
-        for (int i = 0; i < n; ++i) {
-            Entity* e = world.CreateEntity("Box");
-            Vec2 p = StartOf(i, l);
-            e->SetPosition({p.x, p.y, 0});
-            auto* body = e->AddComponent<Body>();
-            body->SetMass(0);
-            body->SetMaterial(bouncy);
-            body->SetVelocity(VelocityOf(i));
-            e->AddComponent<BoxCollider>();
-            bodies.push_back(e);
-        }
-        physics->Sync();
     }
     int Tick() {
         world.PhysicsSteps(1);
