@@ -3,8 +3,10 @@
 #include "engine/core/entity.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/hazards/vertical_hit.h"
 #include "game/shared/find_interface.h"
 #include "game/shared/shared_types.h"
+#include "game/units/unit_main.h"
 #include "game/units/unit_sfx.h"
 
 namespace frost {
@@ -20,11 +22,22 @@ void Spike::OnStart() {
     if (!uSFX) uSFX = GetEntity()->GetComponent<UnitSFX>();
 }
 
+bool Spike::StompedFromAbove(const fl::Entity& target) const {
+    const UnitMain* owner = GetEntity()->GetComponentInParent<UnitMain>();
+    if (!owner) return false;  // spikes of the level, not of a unit
+    for (const VerticalHit* feet : target.GetComponentsInChildren<VerticalHit>())
+        if (feet->StompsFromAbove(*owner->GetEntity())) return true;
+    return false;
+}
+
 void Spike::Touch(fl::Collider& other) {
     // Contacts keep arriving while a unit being hit has switched its own spikes off.
     if (!Enabled()) return;
     fl::Entity* target = other.GetEntity();
     if (!CollisionLayer.Contains(target->Layer())) return;
+    // A unit's spikes give way to a foot coming down on it from above: the stomp wins
+    // whichever of the two contacts the step reports first.
+    if (StompedFromAbove(*target)) return;
     if (auto* damagable = FindOnEntity<IDamagable>(target)) damagable->Hit(GetEntity());
     if (uSFX) uSFX->PlaySFX(hitSFX, true);
     if (hitVFX) {

@@ -32,6 +32,7 @@ protected:
 
 private:
     void Touch(fl::Collider& other);
+    bool StompedFromAbove(const fl::Entity& target) const;
 };
 
 }  // namespace frost

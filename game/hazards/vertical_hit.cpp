@@ -1,5 +1,7 @@
 #include "game/hazards/vertical_hit.h"
 
+#include <cmath>
+
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/physics/body.h"
@@ -38,6 +40,19 @@ void VerticalHit::OnPhysicsStep() {
     GetEntity()->SetLocalPosition({offset.x * static_cast<float>(side), offset.y, 0});
     side = -side;
     bc->SetEnabled(true);
+}
+
+bool VerticalHit::StompsFromAbove(const fl::Entity& unit) const {
+    if (topTrigger || !Enabled() || !rb || !bc || !bc->Enabled()) return false;
+    if (!CollisionLayer.Contains(unit.Layer()) || rb->Velocity().y >= 0) return false;
+    const fl::BoxCollider* own = rb->GetEntity()->GetComponent<fl::BoxCollider>();
+    const fl::BoxCollider* theirs = unit.GetComponent<fl::BoxCollider>();
+    if (!own || !theirs || !own->Simulated() || !theirs->Simulated()) return false;
+    const fl::Box a = own->Bounds(), b = theirs->Bounds();
+    const float reach = a.half.x + b.half.x + own->EdgeRadius() + theirs->EdgeRadius();
+    const bool over = std::fabs(a.center.x - b.center.x) < reach;
+    const float feet = a.Min().y - own->EdgeRadius();
+    return over && feet > b.center.y;
 }
 
 void VerticalHit::OnTriggerEnter(fl::Collider& other) {

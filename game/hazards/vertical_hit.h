@@ -11,6 +11,7 @@
 
 namespace fl {
 class Body;
+class Entity;
 class BoxCollider;
 }  // namespace fl
 
@@ -25,6 +26,9 @@ public:
     void OnTriggerEnter(fl::Collider& other) override;
 
     int Side() const { return side; }
+    // A live feet trigger whose unit falls onto `unit` from above: over it, with its feet
+    // above the unit's middle. Such a unit is stomping, not running into its spikes.
+    bool StompsFromAbove(const fl::Entity& unit) const;
 
     fl::Vec2 offset;
     bool topTrigger = false;

@@ -1,9 +1,13 @@
-// Stomp and head-bump triggers on real bodies: when they are live, where they sweep, and
-// what a taken or refused blow does to the unit's jump.
+// Stomp and head-bump triggers on real bodies: when they are live, where they sweep, what
+// a taken or refused blow does to the unit's jump, and a stomp onto an enemy's spikes.
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
+#include "game/hazards/spike.h"
 #include "game/hazards/vertical_hit.h"
 #include "game/hazards/vertical_hit_block.h"
 #include "tests/combat/combat_rig.h"
@@ -118,5 +122,89 @@ TEST_F(BumpTest, RefusedHeadHitKeepsTheJumpButTheBlockTriggerStopsItFirst) {
     EXPECT_EQ(plain.State(), UNITSTATE::JUMP) << "a refused head hit lets the jump go on";
     EXPECT_GT(plain.V().y, 0);
 }
+
+// A stomp onto an enemy whose spiky back reaches above its head: in the step the hero's
+// feet come down on it, the feet trigger and the spikes both touch. Which contact the step
+// reports first must not decide between a stomp and a hurt.
+class StompOnSpikes : public CombatTest {
+protected:
+    struct Scene {
+        Fighter hero, enemy;
+        VerticalHit* feet = nullptr;
+        Spike* spike = nullptr;
+    };
+    Scene Build() {
+        rig.Floor();
+        Scene s;
+        s.enemy = Make({0, kStandY}, {.layer = kEnemy});
+        fl::Entity* back = rig.world.CreateEntity("Spikes", s.enemy.e);
+        back->SetLayer(12);
+        back->SetLocalPosition({0, 0.55f, 0});
+        auto* bc = back->AddComponent<fl::BoxCollider>();
+        bc->SetSize({0.9f, 0.3f});
+        bc->SetTrigger(true);
+        s.spike = back->AddComponent<Spike>();
+        s.spike->CollisionLayer = fl::LayerMask::Of(kPlayer);
+        // The feet trigger reaches 0.15 below the hero, as the spikes reach above the head.
+        s.hero = Make({0.05f, 3.5f});
+        s.feet = Trigger<VerticalHit>(rig, s.hero.e, {0.15f, -0.6f}, false, 1 << kEnemy);
+        return s;
+    }
+};
+
+TEST_F(StompOnSpikes, AHeroFallingOntoASpikyBackStompsItUnhurt) {
+    Scene s = Build();
+    rig.Frames(1);  // health is set at first activation
+    ASSERT_TRUE(FramesUntil([&] { return s.enemy.hurt->CurrentHealth() < 3 || s.hero.hurt->CurrentHealth() < 3; }, 120));
+    EXPECT_EQ(s.enemy.hurt->CurrentHealth(), 2) << "stomped";
+    EXPECT_EQ(s.hero.hurt->CurrentHealth(), 3) << "the spikes gave way to the stomp";
+    EXPECT_GT(s.hero.V().y, 0) << "and bounced";
+    EXPECT_NE(s.hero.State(), UNITSTATE::HURT);
+}
+
+struct StompCase {
+    const char* name;
+    fl::Vec2 at;  // the hero's centre; the enemy's middle is at y 0.55, the hero's feet 0.55 below its centre
+    float vy;
+    bool spikeFirst;
+    bool heroHurt, enemyHit;
+};
+void PrintTo(const StompCase& c, std::ostream* os) { *os << c.name; }
+
+class StompContactOrder : public StompOnSpikes, public ::testing::WithParamInterface<StompCase> {};
+
+TEST_P(StompContactOrder, TheStompWinsWhicheverContactComesFirstAndOnlyFromAbove) {
+    const StompCase& c = GetParam();
+    Scene s = Build();
+    rig.Frames(3);
+    // The hero where a step left it, its feet trigger as that step set it; then the step's
+    // two contacts, in the order of the case.
+    s.hero.e->SetPosition({c.at.x, c.at.y, 0});
+    s.hero.body->SetVelocity({0, c.vy});
+    fl::BoxCollider* feetBox = s.feet->GetEntity()->GetComponent<fl::BoxCollider>();
+    feetBox->SetEnabled(c.vy < -1);
+    auto spikes = [&] { s.spike->OnTriggerEnter(*s.hero.collider); };
+    auto stomp = [&] {
+        if (feetBox->Enabled() && feetBox->Bounds().Overlaps(s.enemy.collider->Bounds()))
+            s.feet->OnTriggerEnter(*s.enemy.collider);
+    };
+    if (c.spikeFirst) {
+        spikes();
+        stomp();
+    } else {
+        stomp();
+        spikes();
+    }
+    EXPECT_EQ(s.hero.hurt->CurrentHealth(), c.heroHurt ? 2 : 3);
+    EXPECT_EQ(s.enemy.hurt->CurrentHealth(), c.enemyHit ? 2 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StompContactOrder,
+    ::testing::Values(StompCase{"FallingOntoItSpikesFirst", {0.05f, 1.72f}, -5, true, false, true},
+                      StompCase{"FallingOntoItFeetFirst", {0.05f, 1.72f}, -5, false, false, true},
+                      StompCase{"FallingBesideItFeetBelowItsMiddle", {0.75f, 1.0f}, -5, true, true, false},
+                      StompCase{"RisingIntoItFromOverItsBack", {0.05f, 1.72f}, 5, true, true, false}),
+    [](const ::testing::TestParamInfo<StompCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
