@@ -35,15 +35,26 @@ inline fl::Vec2 StartOf(int i, const Layout& l) {
 }
 inline fl::Vec2 VelocityOf(int i) { return {std::cos(i * 1.7f) * 3, std::sin(i * 1.7f) * 3}; }
 
-// Raw Box2D: the room as a chain loop and the boxes; returns the boxes in order.
+// The room's four walls, one unit thick, just outside its half size. Solid boxes hold the
+// boxes from either side and are the same shapes in both scenes (a chain loop would face
+// one way only, and our queries would count the inside of an outline as solid).
+inline std::vector<fl::Box> WallsOf(const Layout& l) {
+    float r = l.room, t = 0.5f;
+    return {fl::Box{{0, -r - t}, {r + 2 * t, t}}, fl::Box{{0, r + t}, {r + 2 * t, t}},
+            fl::Box{{-r - t, 0}, {t, r + 2 * t}}, fl::Box{{r + t, 0}, {t, r + 2 * t}}};
+}
+
+// Raw Box2D: the walls on one static body and the boxes; returns the boxes in order.
 inline std::vector<b2Body*> BuildRawBoxes(b2World& world, int n) {
     Layout l = LayoutFor(n);
     b2BodyDef wallDef;
     b2Body* walls = world.CreateBody(&wallDef);
-    b2Vec2 corners[4] = {{-l.room, -l.room}, {l.room, -l.room}, {l.room, l.room}, {-l.room, l.room}};
-    b2ChainShape room;
-    room.CreateLoop(corners, 4);
-    walls->CreateFixture(&room, 0);
+    for (const fl::Box& w : WallsOf(l)) {
+        b2PolygonShape wall;
+        wall.SetAsBox(w.half.x, w.half.y, {w.center.x, w.center.y}, 0);
+        wall.m_radius = 0;
+        walls->CreateFixture(&wall, 0);
+    }
     b2PolygonShape box;
     box.SetAsBox(kBoxHalf.x, kBoxHalf.y);
     box.m_radius = 0;
@@ -66,7 +77,7 @@ inline std::vector<b2Body*> BuildRawBoxes(b2World& world, int n) {
     return bodies;
 }
 
-// Our layer: a physics world with no gravity, the room as a shape collider and the boxes as
+// Our layer: a physics world with no gravity, the walls as one shape collider and the boxes as
 // entities with a body and a box collider; returns the physics system and fills `boxes`.
 inline fl::PhysicsWorld* BuildOurBoxes(fl::World& world, int n, std::vector<fl::Entity*>* boxes = nullptr) {
     Layout l = LayoutFor(n);
@@ -78,7 +89,7 @@ inline fl::PhysicsWorld* BuildOurBoxes(fl::World& world, int n, std::vector<fl::
     bouncy->bounciness = 1;
     auto* room = world.CreateEntity("Room")->AddComponent<fl::ShapeCollider>();
     fl::ShapeSet walls;
-    walls.loops.push_back({{-l.room, -l.room}, {l.room, -l.room}, {l.room, l.room}, {-l.room, l.room}});
+    walls.boxes = WallsOf(l);
     room->SetShapes(walls);
     for (int i = 0; i < n; ++i) {
         fl::Entity* e = world.CreateEntity("Box");
