@@ -100,8 +100,10 @@ void ControlsPage::StartCapture(int slot, BINDINGDEVICE device) {
     if (SettingsMenu* menu = SettingsMenu::Instance()) menu->ButtonClickSFX();
     captureSlot = slot;
     captureDevice = device;
-    // What is down now (the Enter that clicked the cell) has to be let go first.
-    heldAtStart = Held(device == BINDINGDEVICE::KEYBOARD ? "Keyboard" : "Gamepad");
+    // What is down now (the Enter or the pad button that clicked the cell) has to be let
+    // go first, on either device: it neither binds nor cancels.
+    heldAtStart = Held("Keyboard");
+    heldAtStart.merge(Held("Gamepad"));
     if (SettingsMenu* menu = SettingsMenu::Instance())
         if (menu->actions) menu->actions->Disable();
     if (waitPanel) waitPanel->SetActive(true);
@@ -172,20 +174,20 @@ std::set<std::string> ControlsPage::Held(const std::string& layout) {
 void ControlsPage::OnUpdate() {
     if (!Capturing()) return;
     const std::set<std::string> keys = Held("Keyboard");
-    const std::set<std::string> now = captureDevice == BINDINGDEVICE::KEYBOARD ? keys : Held("Gamepad");
-    // Escape always cancels, and a pad's select button for a pad cell: how a player backs
-    // out without binding anything.
+    const std::set<std::string> pads = Held("Gamepad");
+    const std::set<std::string>& now = captureDevice == BINDINGDEVICE::KEYBOARD ? keys : pads;
+    // Escape cancels, and a pad's select button, whichever device the cell waits for: how
+    // a player backs out without binding anything, also with a pad alone at a key cell.
     auto fresh = [&](const std::set<std::string>& held, const char* path) {
         return held.count(path) && !heldAtStart.count(path);
     };
-    if (fresh(keys, "<Keyboard>/escape") ||
-        (captureDevice == BINDINGDEVICE::GAMEPAD && fresh(now, "<Gamepad>/select"))) {
+    if (fresh(keys, "<Keyboard>/escape") || fresh(pads, "<Gamepad>/select")) {
         CancelCapture();
         return;
     }
     // Released controls may be pressed again to bind them.
     for (auto it = heldAtStart.begin(); it != heldAtStart.end();)
-        it = now.count(*it) ? std::next(it) : heldAtStart.erase(it);
+        it = keys.count(*it) || pads.count(*it) ? std::next(it) : heldAtStart.erase(it);
     for (const std::string& path : now)
         if (!heldAtStart.count(path)) {
             Captured(path);

@@ -1,8 +1,8 @@
 // ControlsPage: the controls page of the desktop settings. One row per binding slot
 // (ControlBindings) with its keyboard and its gamepad control; clicking one waits for the
 // next key (or pad button, stick direction, trigger) pressed and gives it to the slot, a
-// conflict being swapped and told on the status line. Escape (or a pad's select button, for
-// a pad cell) cancels the wait. While it
+// conflict being swapped and told on the status line. Escape, or a pad's select button,
+// cancels the wait at any cell, so a pad alone never gets stuck at a key cell. While it
 // waits the settings menu hears none of its actions and the focus is parked, so the key
 // pressed binds instead of working the menu.
 #pragma once
