@@ -24,10 +24,7 @@ void Spike::OnStart() {
 
 bool Spike::StompedFromAbove(const fl::Entity& target) const {
     const UnitMain* owner = GetEntity()->GetComponentInParent<UnitMain>();
-    if (!owner) return false;  // spikes of the level, not of a unit
-    for (const VerticalHit* feet : target.GetComponentsInChildren<VerticalHit>())
-        if (feet->StompsFromAbove(*owner->GetEntity())) return true;
-    return false;
+    return owner && StompingFromAbove(target, *owner->GetEntity());  // none: spikes of the level
 }
 
 void Spike::Touch(fl::Collider& other) {

@@ -9,6 +9,7 @@
 #include "game/shared/find_interface.h"
 #include "game/shared/shared_types.h"
 #include "game/units/unit_jump.h"
+#include "game/units/unit_main.h"
 #include "game/units/unit_state.h"
 
 namespace frost {
@@ -55,11 +56,21 @@ bool VerticalHit::StompsFromAbove(const fl::Entity& unit) const {
     return over && feet > b.center.y;
 }
 
+bool StompingFromAbove(const fl::Entity& stomper, const fl::Entity& unit) {
+    for (const VerticalHit* feet : stomper.GetComponentsInChildren<VerticalHit>())
+        if (feet->StompsFromAbove(unit)) return true;
+    return false;
+}
+
 void VerticalHit::OnTriggerEnter(fl::Collider& other) {
     fl::Entity* target = other.GetEntity();
     if (!CollisionLayer.Contains(target->Layer())) return;
     // A carrier's children include its riders: the unit on it must not strike itself.
     if (GetEntity()->IsDescendantOf(target)) return;
+    // A head rising into a unit that stomps it from above gives way to the stomp.
+    if (topTrigger)
+        if (const UnitMain* unit = GetEntity()->GetComponentInParent<UnitMain>())
+            if (StompingFromAbove(*target, *unit->GetEntity())) return;
     auto* damagable = FindOnEntityOrChildren<IDamagable>(target);
     if (!damagable) return;
     const bool taken = damagable->Hit(GetEntity());

@@ -27,7 +27,7 @@ public:
 
     int Side() const { return side; }
     // A live feet trigger whose unit falls onto `unit` from above: over it, with its feet
-    // above the unit's middle. Such a unit is stomping, not running into its spikes.
+    // above the unit's middle.
     bool StompsFromAbove(const fl::Entity& unit) const;
 
     fl::Vec2 offset;
@@ -44,5 +44,10 @@ private:
     UnitState* uState = nullptr;  // of the unit the trigger belongs to; none on a block
     int side = 1;
 };
+
+// Whether `stomper` comes down on `unit` from above with one of its feet triggers. A unit
+// stomped so does not hurt its stomper in that step, with its spikes or its head, so the
+// stomp wins whichever contact the step reports first.
+bool StompingFromAbove(const fl::Entity& stomper, const fl::Entity& unit);
 
 }  // namespace frost

@@ -124,14 +124,16 @@ TEST_F(BumpTest, RefusedHeadHitKeepsTheJumpButTheBlockTriggerStopsItFirst) {
 }
 
 // A stomp onto an enemy whose spiky back reaches above its head: in the step the hero's
-// feet come down on it, the feet trigger and the spikes both touch. Which contact the step
-// reports first must not decide between a stomp and a hurt.
+// feet come down on it, the feet trigger and the spikes (or a head trigger of the enemy)
+// both touch. Which contact the step reports first must not decide between a stomp and a
+// hurt.
 class StompOnSpikes : public CombatTest {
 protected:
     struct Scene {
         Fighter hero, enemy;
         VerticalHit* feet = nullptr;
         Spike* spike = nullptr;
+        VerticalHit* head = nullptr;  // the enemy's, hitting heroes from below
     };
     Scene Build() {
         rig.Floor();
@@ -145,6 +147,7 @@ protected:
         bc->SetTrigger(true);
         s.spike = back->AddComponent<Spike>();
         s.spike->CollisionLayer = fl::LayerMask::Of(kPlayer);
+        s.head = Trigger<VerticalHit>(rig, s.enemy.e, {0.15f, 0.6f}, true, 1 << kPlayer);
         // The feet trigger reaches 0.15 below the hero, as the spikes reach above the head.
         s.hero = Make({0.05f, 3.5f});
         s.feet = Trigger<VerticalHit>(rig, s.hero.e, {0.15f, -0.6f}, false, 1 << kEnemy);
@@ -166,7 +169,8 @@ struct StompCase {
     const char* name;
     fl::Vec2 at;  // the hero's centre; the enemy's middle is at y 0.55, the hero's feet 0.55 below its centre
     float vy;
-    bool spikeFirst;
+    bool byHead;      // the enemy's head trigger touches the hero, else its spikes do
+    bool hurtsFirst;  // the enemy's contact is reported before the hero's feet
     bool heroHurt, enemyHit;
 };
 void PrintTo(const StompCase& c, std::ostream* os) { *os << c.name; }
@@ -183,17 +187,20 @@ TEST_P(StompContactOrder, TheStompWinsWhicheverContactComesFirstAndOnlyFromAbove
     s.hero.body->SetVelocity({0, c.vy});
     fl::BoxCollider* feetBox = s.feet->GetEntity()->GetComponent<fl::BoxCollider>();
     feetBox->SetEnabled(c.vy < -1);
-    auto spikes = [&] { s.spike->OnTriggerEnter(*s.hero.collider); };
+    auto hurts = [&] {
+        if (c.byHead) s.head->OnTriggerEnter(*s.hero.collider);
+        else s.spike->OnTriggerEnter(*s.hero.collider);
+    };
     auto stomp = [&] {
         if (feetBox->Enabled() && feetBox->Bounds().Overlaps(s.enemy.collider->Bounds()))
             s.feet->OnTriggerEnter(*s.enemy.collider);
     };
-    if (c.spikeFirst) {
-        spikes();
+    if (c.hurtsFirst) {
+        hurts();
         stomp();
     } else {
         stomp();
-        spikes();
+        hurts();
     }
     EXPECT_EQ(s.hero.hurt->CurrentHealth(), c.heroHurt ? 2 : 3);
     EXPECT_EQ(s.enemy.hurt->CurrentHealth(), c.enemyHit ? 2 : 3);
@@ -201,10 +208,13 @@ TEST_P(StompContactOrder, TheStompWinsWhicheverContactComesFirstAndOnlyFromAbove
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StompContactOrder,
-    ::testing::Values(StompCase{"FallingOntoItSpikesFirst", {0.05f, 1.72f}, -5, true, false, true},
-                      StompCase{"FallingOntoItFeetFirst", {0.05f, 1.72f}, -5, false, false, true},
-                      StompCase{"FallingBesideItFeetBelowItsMiddle", {0.75f, 1.0f}, -5, true, true, false},
-                      StompCase{"RisingIntoItFromOverItsBack", {0.05f, 1.72f}, 5, true, true, false}),
+    ::testing::Values(StompCase{"FallingOntoItSpikesFirst", {0.05f, 1.72f}, -5, false, true, false, true},
+                      StompCase{"FallingOntoItFeetBeforeSpikes", {0.05f, 1.72f}, -5, false, false, false, true},
+                      StompCase{"FallingOntoItsRisingHeadHeadFirst", {0.05f, 1.72f}, -5, true, true, false, true},
+                      StompCase{"FallingOntoItsRisingHeadFeetFirst", {0.05f, 1.72f}, -5, true, false, false, true},
+                      StompCase{"FallingBesideItFeetBelowItsMiddle", {0.75f, 1.0f}, -5, false, true, true, false},
+                      StompCase{"RisingIntoItsSpikesFromOverItsBack", {0.05f, 1.72f}, 5, false, true, true, false},
+                      StompCase{"RisingIntoItsHeadFromOverIt", {0.05f, 1.72f}, 5, true, true, true, false}),
     [](const ::testing::TestParamInfo<StompCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
