@@ -276,6 +276,21 @@ void PhysicsWorld::DestroyFixtures(Collider* c) {
     ForgetOutline(c);
 }
 
+// One fixture of `c` leaves: its query proxies first (handlers run by the ended contacts
+// may query), then the fixture. The caller drops it from `c->fixtures`.
+void PhysicsWorld::DestroyFixture(Collider* c, b2Fixture* f) {
+    if (c->queryTree >= 0) {
+        auto& leaves = index->leaves[c->queryTree];
+        std::erase_if(c->queryProxies, [&](int id) {
+            if (leaves[id].fixture != f) return false;
+            index->trees[c->queryTree].DestroyProxy(id);
+            leaves[id] = {};
+            return true;
+        });
+    }
+    f->GetBody()->DestroyFixture(f);
+}
+
 namespace {
 
 b2AABB FixturesBox(const Collider* c) {
@@ -308,13 +323,10 @@ void PhysicsWorld::TrackOutline(Collider* c) {
         return;
     }
     b2AABB box = FixturesBox(c);
-    if (c->outlineProxy < 0) {
-        c->outlineProxy = index->outlineTree.CreateProxy(box, c);
-    } else {
-        // Replaced outright: MoveProxy keeps an old box that still holds the new one.
-        index->outlineTree.DestroyProxy(c->outlineProxy);
-        c->outlineProxy = index->outlineTree.CreateProxy(box, c);
-    }
+    // A box that still holds the outline may stay larger than it: every candidate gets
+    // the exact inside test.
+    if (c->outlineProxy < 0) c->outlineProxy = index->outlineTree.CreateProxy(box, c);
+    else index->outlineTree.MoveProxy(c->outlineProxy, box, b2Vec2_zero);
 }
 
 void PhysicsWorld::ForgetOutline(Collider* c) {
@@ -358,24 +370,32 @@ void PhysicsWorld::IndexForQueries(Collider* c, b2Vec2 moved) {
     int tree = c->attachedTo && c->attachedTo->GetType() != b2_staticBody ? 1 : 0;
     size_t children = 0;
     for (b2Fixture* f : c->fixtures) children += f->GetShape()->GetChildCount();
-    if (c->fixtures.empty() || tree != c->queryTree || children != c->queryProxies.size()) {
+    if (c->fixtures.empty() || tree != c->queryTree || children < c->queryProxies.size()) {
         ForgetQueryProxies(c);
         if (c->fixtures.empty()) return;
         c->queryTree = tree;
-        auto& leaves = index->leaves[tree];
-        for (b2Fixture* f : c->fixtures)
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                int id = index->trees[tree].CreateProxy(QueryBoxOf(f, i), nullptr);
-                if (static_cast<size_t>(id) >= leaves.size()) leaves.resize(id + 1);
-                leaves[id] = {f, i};
-                c->queryProxies.push_back(id);
-            }
-        return;
     }
+    // The proxies held belong to the first fixtures (those a rebuild kept come first, see
+    // Attach) and are moved; the fixtures after them get new ones.
+    auto& leaves = index->leaves[tree];
+    std::vector<int>& ids = c->queryProxies;
     size_t k = 0;
     for (b2Fixture* f : c->fixtures)
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i)
-            index->trees[tree].MoveProxy(c->queryProxies[k++], QueryBoxOf(f, i), moved);
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i, ++k) {
+            if (k < ids.size() && leaves[ids[k]].fixture == f && leaves[ids[k]].child == i) {
+                index->trees[tree].MoveProxy(ids[k], QueryBoxOf(f, i), moved);
+                continue;
+            }
+            if (k < ids.size()) {  // not the fixtures' own: filed again from scratch
+                ForgetQueryProxies(c);
+                IndexForQueries(c, moved);
+                return;
+            }
+            int id = index->trees[tree].CreateProxy(QueryBoxOf(f, i), nullptr);
+            if (static_cast<size_t>(id) >= leaves.size()) leaves.resize(id + 1);
+            leaves[id] = {f, i};
+            ids.push_back(id);
+        }
 }
 
 // Every collider on a body that has moved (after a step or a transform written).
@@ -408,6 +428,38 @@ const std::vector<Collider*>& PhysicsWorld::OutlinedAt(Vec2 point) {
 }
 
 namespace {
+
+// Exactly the same geometry (a fixture with it need not be made again).
+bool SameShape(const b2Shape& a, const b2Shape& b) {
+    if (a.GetType() != b.GetType() || a.m_radius != b.m_radius) return false;
+    auto same = [](const b2Vec2* p, const b2Vec2* q, int n) {
+        for (int i = 0; i < n; ++i)
+            if (p[i] != q[i]) return false;
+        return true;
+    };
+    switch (a.GetType()) {
+        case b2Shape::e_circle:
+            return static_cast<const b2CircleShape&>(a).m_p == static_cast<const b2CircleShape&>(b).m_p;
+        case b2Shape::e_edge: {
+            auto& x = static_cast<const b2EdgeShape&>(a);
+            auto& y = static_cast<const b2EdgeShape&>(b);
+            return x.m_oneSided == y.m_oneSided && x.m_vertex0 == y.m_vertex0 && x.m_vertex1 == y.m_vertex1 &&
+                   x.m_vertex2 == y.m_vertex2 && x.m_vertex3 == y.m_vertex3;
+        }
+        case b2Shape::e_polygon: {
+            auto& x = static_cast<const b2PolygonShape&>(a);
+            auto& y = static_cast<const b2PolygonShape&>(b);
+            return x.m_count == y.m_count && same(x.m_vertices, y.m_vertices, x.m_count);
+        }
+        case b2Shape::e_chain: {
+            auto& x = static_cast<const b2ChainShape&>(a);
+            auto& y = static_cast<const b2ChainShape&>(b);
+            return x.m_count == y.m_count && x.m_prevVertex == y.m_prevVertex && x.m_nextVertex == y.m_nextVertex &&
+                   same(x.m_vertices, y.m_vertices, x.m_count);
+        }
+        default: return false;
+    }
+}
 
 // The body's frame: the entity's position and in-plane angle, no scale or mirror.
 Affine2 PoseInverse(const Entity* e) {
@@ -493,19 +545,48 @@ void PhysicsWorld::Attach(Collider* c) {
         target->ResetMassData();
         IndexBodyForQueries(target);
     } else {
-        // Contacts of a reshaped collider may come straight back: hold them for a step.
-        rebuilding = sameBody;
-        DestroyFixtures(c);
-        rebuilding = false;
-        for (auto& s : shapes) {
+        auto create = [&](const b2Shape& s) {
             b2FixtureDef def;
-            def.shape = s.get();
+            def.shape = &s;
             def.density = 1.0f;
             def.friction = mat.friction;
             def.restitution = mat.bounciness;
             def.isSensor = c->isTrigger;
             def.userData.pointer = reinterpret_cast<uintptr_t>(c);
-            c->fixtures.push_back(target->CreateFixture(&def));
+            return target->CreateFixture(&def);
+        };
+        if (!sameBody) {
+            DestroyFixtures(c);
+            for (auto& s : shapes) c->fixtures.push_back(create(*s));
+        } else {
+            // Fixtures whose shape is unchanged stay, with their contacts and proxies: one
+            // changed cell remakes only the outlines it touched, not its whole chunk. Shapes
+            // mostly come in the order they were built, so each search starts past the last
+            // match.
+            std::vector<b2Fixture*> old = std::move(c->fixtures);
+            std::vector<bool> keep(old.size(), false);
+            std::vector<const b2Shape*> fresh;
+            for (size_t i = 0, from = 0; i < shapes.size(); ++i) {
+                size_t k = 0;
+                while (k < old.size() && (keep[(from + k) % old.size()] ||
+                                          !SameShape(*old[(from + k) % old.size()]->GetShape(), *shapes[i])))
+                    ++k;
+                if (k == old.size()) {
+                    fresh.push_back(shapes[i].get());
+                    continue;
+                }
+                keep[(from + k) % old.size()] = true;
+                from = (from + k + 1) % old.size();
+            }
+            // Contacts of the remade ones may come straight back: hold them for a step.
+            rebuilding = true;
+            for (size_t k = 0; k < old.size(); ++k)
+                if (!keep[k]) DestroyFixture(c, old[k]);
+            rebuilding = false;
+            c->fixtures.clear();
+            for (size_t k = 0; k < old.size(); ++k)  // in their old order, as their query proxies
+                if (keep[k]) c->fixtures.push_back(old[k]);
+            for (const b2Shape* s : fresh) c->fixtures.push_back(create(*s));
         }
     }
     c->attachedTo = c->fixtures.empty() ? nullptr : target;

@@ -173,6 +173,7 @@ private:
     void Register(Body* b);
     void Unregister(Body* b);
     void DestroyFixtures(Collider* c);
+    void DestroyFixture(Collider* c, b2Fixture* f);
     void Attach(Collider* c);
     void RegisterExisting();
     void MarkDirty(Collider* c);

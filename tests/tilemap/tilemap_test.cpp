@@ -1,4 +1,5 @@
 // The grid, the tilemap's cells and the collider that follows them.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -225,6 +226,40 @@ TEST(TilemapCollider, OneChangedCellOfAThousandRebuildsOnlyItsChunk) {
     EXPECT_FALSE(w.physics->Raycast({499.5f, 3}, {0, -1}, 5));
     collider->SetEnabled(true);
     EXPECT_TRUE(w.physics->Raycast({499.5f, 3}, {0, -1}, 5));
+}
+
+TEST(TilemapCollider, AHoleOpenedAndFilledInAChunkLeavesItsOuterOutlineAndTheContactsOnIt) {
+    TileWorld w;
+    for (int y = 0; y < 3; ++y) w.Floor(0, 16, y);  // one chunk, its top at y = 3
+    auto* collider = w.ground->AddComponent<fl::TilemapCollider>();
+    fl::Body* crate = w.Crate({2.5f, 3.5f});
+    w.world.PhysicsSteps(30);
+    auto resting = [&] {
+        for (b2ContactEdge* ce = crate->Native()->GetContactList(); ce; ce = ce->next)
+            if (ce->contact->IsTouching()) return true;
+        return false;
+    };
+    ASSERT_TRUE(resting());
+    fl::ShapeCollider* chunk = collider->ChunkCollider({0, 0});
+    ASSERT_EQ(chunk->Fixtures().size(), 1u);
+    b2Fixture* outline = chunk->Fixtures().front();
+
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "opened" : "filled again");
+        w.map->SetTile({8, 1}, open ? nullptr : w.solid);
+        w.physics->Sync();
+        EXPECT_EQ(chunk->Fixtures().size(), open ? 2u : 1u);
+        EXPECT_EQ(chunk->Fixtures().front(), outline);
+        EXPECT_TRUE(resting()) << "the crate's contact went with the rebuild";
+        // The queries follow: the hole is empty inside, its walls are where the cell was.
+        EXPECT_EQ(w.physics->OverlapPoint({8.5f, 1.5f}).empty(), open);
+        EXPECT_EQ(w.physics->OverlapPoint({6.5f, 1.5f}).size(), 1u);
+        auto hit = w.physics->Raycast({8.5f, 1.5f}, {1, 0}, 2);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit.distance, open ? 0.5f : 0.0f, 1e-3f);
+    }
+    w.world.PhysicsSteps(10);
+    EXPECT_NEAR(crate->Position().y, 3.4f, 0.03f);
 }
 
 TEST(TilemapCollider, ABoxSlidesAcrossCellAndChunkSeamsWithoutCatching) {
