@@ -564,28 +564,34 @@ void PhysicsWorld::Attach(Collider* c) {
             // mostly come in the order they were built, so each search starts past the last
             // match.
             std::vector<b2Fixture*> old = std::move(c->fixtures);
+            c->fixtures.clear();
             std::vector<bool> keep(old.size(), false);
             std::vector<const b2Shape*> fresh;
             for (size_t i = 0, from = 0; i < shapes.size(); ++i) {
-                size_t k = 0;
-                while (k < old.size() && (keep[(from + k) % old.size()] ||
-                                          !SameShape(*old[(from + k) % old.size()]->GetShape(), *shapes[i])))
-                    ++k;
-                if (k == old.size()) {
+                size_t found = old.size();
+                for (size_t n = 0; n < old.size() && found == old.size(); ++n) {
+                    size_t k = (from + n) % old.size();
+                    if (!keep[k] && SameShape(*old[k]->GetShape(), *shapes[i])) found = k;
+                }
+                if (found == old.size()) {
                     fresh.push_back(shapes[i].get());
                     continue;
                 }
-                keep[(from + k) % old.size()] = true;
-                from = (from + k + 1) % old.size();
+                keep[found] = true;
+                from = found + 1;
             }
             // Contacts of the remade ones may come straight back: hold them for a step.
             rebuilding = true;
-            for (size_t k = 0; k < old.size(); ++k)
-                if (!keep[k]) DestroyFixture(c, old[k]);
+            if (fresh.size() == shapes.size()) {  // nothing kept: all go at once
+                c->fixtures = std::move(old);
+                DestroyFixtures(c);
+            } else {
+                for (size_t k = 0; k < old.size(); ++k)
+                    if (!keep[k]) DestroyFixture(c, old[k]);
+                for (size_t k = 0; k < old.size(); ++k)  // in their old order, as their query proxies
+                    if (keep[k]) c->fixtures.push_back(old[k]);
+            }
             rebuilding = false;
-            c->fixtures.clear();
-            for (size_t k = 0; k < old.size(); ++k)  // in their old order, as their query proxies
-                if (keep[k]) c->fixtures.push_back(old[k]);
             for (const b2Shape* s : fresh) c->fixtures.push_back(create(*s));
         }
     }
