@@ -262,6 +262,53 @@ TEST(TilemapCollider, AHoleOpenedAndFilledInAChunkLeavesItsOuterOutlineAndTheCon
     EXPECT_NEAR(crate->Position().y, 3.4f, 0.03f);
 }
 
+// A collider kept in step through many changes answers queries as one built afresh from
+// the same cells: no proxy of a gone shape stays behind, none of a new one is missing.
+TEST(TilemapCollider, AfterManyChangesQueriesMatchAColliderBuiltAfresh) {
+    struct Kind {
+        const char* name;
+        fl::Json fields;
+    };
+    for (const Kind& kind : {Kind{"outline", fl::Json::object()}, Kind{"one-way boxes", {{"oneWay", true}}}}) {
+        SCOPED_TRACE(kind.name);
+        auto build = [&](TileWorld& w) {
+            auto* c = w.ground->AddComponent<fl::TilemapCollider>();
+            c->SetEnabled(false);
+            fl::LoadContext ctx;
+            fl::Registry::ApplyFields(*c, kind.fields, ctx);
+            c->SetEnabled(true);
+        };
+        TileWorld kept;
+        for (int y = 0; y < 6; ++y) kept.Floor(0, 20, y);  // two chunks side by side
+        build(kept);
+        kept.physics->Sync();
+        uint32_t seed = 7;
+        for (int round = 0; round < 40; ++round) {
+            for (int n = 0; n < 3; ++n) {  // a few cells flip between steps
+                seed = seed * 1664525u + 1013904223u;
+                Vec3Int cell{static_cast<int>(seed >> 8) % 20, static_cast<int>(seed >> 20) % 6, 0};
+                kept.map->SetTile(cell, kept.map->HasTile(cell) ? nullptr : kept.solid);
+            }
+            TileWorld fresh;
+            kept.map->ForEachTile([&](Vec3Int cell, const fl::TileCell&) { fresh.map->SetTile(cell, fresh.solid); });
+            build(fresh);
+            for (int x = 0; x < 20; ++x) {
+                float down[2];
+                TileWorld* worlds[2] = {&kept, &fresh};
+                for (int i = 0; i < 2; ++i) {
+                    auto hit = worlds[i]->physics->Raycast({x + 0.5f, 8}, {0, -1}, 10);
+                    down[i] = hit ? hit.point.y : -1;
+                }
+                ASSERT_EQ(down[0], down[1]) << "column " << x << " after round " << round;
+                for (int y = 0; y < 6; ++y)
+                    ASSERT_EQ(kept.physics->OverlapPoint({x + 0.5f, y + 0.5f}).size(),
+                              fresh.physics->OverlapPoint({x + 0.5f, y + 0.5f}).size())
+                        << "cell " << x << ", " << y << " after round " << round;
+            }
+        }
+    }
+}
+
 TEST(TilemapCollider, ABoxSlidesAcrossCellAndChunkSeamsWithoutCatching) {
     TileWorld w;
     w.Floor(0, 64);  // chunk seams at x = 16, 32, 48
