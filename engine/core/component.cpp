@@ -1,10 +1,20 @@
 #include "engine/core/component.h"
 
+#include "engine/core/block_pool.h"
 #include "engine/core/entity.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 
 namespace fl {
+namespace {
+BlockPool& Pool() {
+    static BlockPool* pool = new BlockPool;  // never freed: components may outlive statics
+    return *pool;
+}
+}  // namespace
+
+void* Component::operator new(std::size_t size) { return Pool().Allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { Pool().Free(p, size); }
 
 World* Component::GetWorld() const { return entity ? entity->GetWorld() : nullptr; }
 

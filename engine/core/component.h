@@ -12,6 +12,7 @@
 // Contact hooks reach disabled components too; code that must not react checks Enabled().
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/core/routine.h"
@@ -29,6 +30,10 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components come from a pool: those made together lie together, as the frame's hook
+    // passes visit them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     Entity* GetEntity() const { return entity; }
     World* GetWorld() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 
@@ -45,6 +46,16 @@ float WrapDegrees(float deg) {
 }
 
 }  // namespace
+
+namespace {
+BlockPool& Pool() {
+    static BlockPool* pool = new BlockPool;  // never freed, like the components' pool
+    return *pool;
+}
+}  // namespace
+
+void* Entity::operator new(std::size_t size) { return Pool().Allocate(size); }
+void Entity::operator delete(void* p, std::size_t size) noexcept { Pool().Free(p, size); }
 
 Entity::Entity(World* w, std::string n) : world(w), name(std::move(n)) {}
 

@@ -5,6 +5,7 @@
 // offsets and sprites; only rotation z turns things in the plane.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -51,6 +52,9 @@ public:
     ~Entity();
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+    // Entities come from a pool of their own, like components.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     World* GetWorld() const { return world; }
 

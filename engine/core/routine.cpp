@@ -125,7 +125,7 @@ int RoutineScheduler::Count() const {
                                           [](const auto& s) { return !s->cancelled && !s->finished; }));
 }
 
-void RoutineScheduler::ResumeWaiting(WaitKind kind) {
+void RoutineScheduler::ResumeWaitingFor(WaitKind kind) {
     const uint64_t limit = serial;
     const int frame = Time::Internal().frameCount;
     std::vector<RoutineState*> ready;
@@ -140,7 +140,7 @@ void RoutineScheduler::ResumeWaiting(WaitKind kind) {
     if (depth == 0) Collect();
 }
 
-void RoutineScheduler::ResumeTimed() {
+void RoutineScheduler::ResumeTimedOnes() {
     const Time::Clock& clock = Time::Internal();
     const int frame = clock.frameCount;
     const uint64_t limit = serial;

@@ -129,9 +129,13 @@ public:
     bool IsRunning(RoutineId id) const;
     int Count() const;
 
-    // Called by the frame loop at its phases.
-    void ResumeWaiting(WaitKind kind);
-    void ResumeTimed();
+    // Called by the frame loop at its phases (nothing to look at costs nothing).
+    void ResumeWaiting(WaitKind kind) {
+        if (!routines.empty()) ResumeWaitingFor(kind);
+    }
+    void ResumeTimed() {
+        if (!routines.empty()) ResumeTimedOnes();
+    }
 
     // Internal: used by the awaiters.
     void SetWait(RoutineState* s, WaitKind kind, double amount);
@@ -141,6 +145,8 @@ private:
     void Resume(RoutineState* s);
     void Cancel(RoutineState* s);
     void Collect();
+    void ResumeWaitingFor(WaitKind kind);
+    void ResumeTimedOnes();
 
     std::vector<std::unique_ptr<RoutineState>> routines;
     uint64_t nextId = 1;

@@ -2,11 +2,6 @@
 
 namespace fl {
 
-Time::Clock& Time::Internal() {
-    static Clock clock;
-    return clock;
-}
-
 float Time::GameTime() { return static_cast<float>(Internal().gameTime); }
 float Time::DeltaTime() { return Internal().inPhysics ? Internal().fixedDelta : Internal().frameDelta; }
 float Time::UnscaledDeltaTime() { return Internal().unscaledDelta; }

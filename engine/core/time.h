@@ -44,4 +44,10 @@ struct Time::Clock {
     bool inPhysics = false;
 };
 
+// Read several times by every frame: inline, and constant-initialised (no guard).
+inline Time::Clock& Time::Internal() {
+    static constinit Clock clock;
+    return clock;
+}
+
 }  // namespace fl

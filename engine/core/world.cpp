@@ -284,6 +284,7 @@ void World::OnComponentEnabledChanged(Component* c) {
 }
 
 void World::RunStarts() {
+    if (startQueue.empty()) return;
     for (size_t i = 0; i < startQueue.size(); ++i) {
         Component* c = startQueue[i];
         c->startPending = false;
@@ -295,28 +296,27 @@ void World::RunStarts() {
     startQueue.clear();
 }
 
-// ---- the frame ----
-// The hook loops test `enabledCalled` (set exactly while the component is enabled and active
-// in the hierarchy) rather than walking up the entity's parents for each component.-----------------------------------------------------------------------
+// ---- the frame ------------------------------------------------------------------------------
 
 // Calls `call` on every started, enabled member; those whose hook turned out to be the
 // base one leave the list after the pass (the loop reads the size each time: members
-// added meanwhile are visited).
+// added meanwhile are visited). It reads only the list and the component itself:
+// `enabledCalled` is set exactly while the component is enabled and active in the
+// hierarchy, so no entity or parent is looked at.
 template <class Call>
 void World::RunHooks(HookList& list, Call call) {
     auto& m = list.members;
+    const unsigned char bit = list.bit;
+    unsigned char unused = 0;
     for (size_t i = 0; i < m.size(); ++i) {
         Component* c = m[i];
         if (c->started && c->enabledCalled) {
             call(c);
-            list.shrink |= (c->noHooks & list.bit) != 0;
+            unused |= c->noHooks;
         }
     }
-    if (list.shrink) {
-        list.shrink = false;
-        m.erase(std::remove_if(m.begin(), m.end(), [&](Component* c) { return (c->noHooks & list.bit) != 0; }),
-                m.end());
-    }
+    if (unused & bit)
+        m.erase(std::remove_if(m.begin(), m.end(), [&](Component* c) { return (c->noHooks & bit) != 0; }), m.end());
 }
 
 void World::RunPhysicsStep() {
@@ -350,11 +350,14 @@ void World::Frame(float frameSeconds) {
     // 1. input
     for (auto& s : systems) s->Input();
 
-    // 2. fixed physics steps due by the end of this frame's game time
+    // 2. fixed physics steps due by the end of this frame's game time, at most enough for
+    //    the longest frame honoured and one more (so the first one always runs and the cap
+    //    is only worked out when a frame has more than one)
     double target = clock.gameTime + scaled;
-    int maxSteps = static_cast<int>(std::ceil(clock.maximumDelta / clock.fixedDelta)) + 1;
-    for (int steps = 0; steps < maxSteps && clock.physicsTime + clock.fixedDelta <= target + 1e-6; ++steps)
+    for (int steps = 0; clock.physicsTime + clock.fixedDelta <= target + 1e-6; ++steps) {
+        if (steps > 0 && steps > static_cast<int>(std::ceil(clock.maximumDelta / clock.fixedDelta))) break;
         RunPhysicsStep();
+    }
     clock.gameTime = target;
 
     // 3. first activation, then per-frame work
@@ -375,8 +378,8 @@ void World::Frame(float frameSeconds) {
     routines.ResumeWaiting(WaitKind::END_OF_FRAME);
 
     // 8. deferred destroys, then a requested scene load
-    FlushDestroys();
-    scenes->PerformPendingLoad();
+    if (!destroyQueue.empty() || !freeQueue.empty() || componentsDirty) FlushDestroys();
+    if (scenes->LoadPending()) scenes->PerformPendingLoad();
     for (auto& s : systems) s->AfterFrame();
 }
 

@@ -181,7 +181,6 @@ private:
     struct HookList {
         std::vector<Component*> members;
         unsigned char bit;
-        bool shrink = false;
     };
     HookList physicsHooks{{}, Component::kNoPhysicsStep};
     HookList updateHooks{{}, Component::kNoUpdate};

@@ -207,3 +207,50 @@ TEST_F(Lifecycle, ANestedTemplatesChildrenAreOverriddenByNameAndNewOnesAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+// On its second frame, changes the world under the running pass of OnUpdate hooks.
+class Meddler : public Component {
+public:
+    Entity *doomed = nullptr, *stripped = nullptr, *hidden = nullptr, *spawned = nullptr;
+    int frames = 0;
+    void OnUpdate() override {
+        if (++frames != 2) return;
+        GetWorld()->Destroy(doomed);  // deferred: still updated this frame
+        stripped->DestroyComponent(stripped->GetComponent<Recorder>());
+        hidden->SetActive(false);
+        spawned = GetWorld()->CreateEntity("Spawned");
+        spawned->AddComponent<Recorder>();
+    }
+};
+
+class Quiet : public Component {};  // no hooks of its own: drops out of the passes
+
+TEST_F(Lifecycle, UpdatesKeepCreationOrderWhileAHookAddsDestroysAndDeactivates) {
+    world.CreateEntity("A")->AddComponent<Recorder>();
+    world.CreateEntity("Q")->AddComponent<Quiet>();
+    auto* m = world.CreateEntity("M")->AddComponent<Meddler>();
+    for (const char* name : {"B", "C", "D"}) world.CreateEntity(name)->AddComponent<Recorder>();
+    m->doomed = world.FindByName("B");
+    m->stripped = world.FindByName("C");
+    m->hidden = world.FindByName("D");
+    auto updates = [&] {
+        Journal().clear();
+        world.Frame(0.01f);  // shorter than a physics step: frame hooks only
+        std::vector<std::string> out;
+        for (auto& line : Journal())
+            if (line.rfind("update:", 0) == 0) out.push_back(line.substr(7));
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(updates(), (Names{"A", "B", "C", "D"}));
+    EXPECT_EQ(updates(), (Names{"A", "B"})) << "destroyed component and deactivated entity skipped at once";
+    EXPECT_EQ(IndexOf("create:Spawned"), IndexOf("enable:Spawned") - 1) << "created and enabled at once";
+    EXPECT_EQ(updates(), (Names{"A", "Spawned"}));
+    EXPECT_LT(IndexOf("start:Spawned"), IndexOf("update:Spawned"));
+    m->hidden->SetActive(true);
+    EXPECT_EQ(updates(), (Names{"A", "D", "Spawned"})) << "back in its place, not at the end";
+}
+
+}  // namespace
