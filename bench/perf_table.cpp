@@ -2,6 +2,7 @@
 //
 //   build/bench/bench_perf_table            (about a minute; --quick for a rough pass)
 //   ... --only units --template Hero        (one group of rows, one template: for profiling)
+//   ... --only units --units 1000            (only the rows of that many units)
 //
 // Rows: our physics layer against raw Box2D doing the same step and probes; units of the
 // shipped templates on a large tile map; one tile change on a small and a large map; the
@@ -52,6 +53,7 @@ const std::vector<std::string> kUnitTemplates = {"Hero", "Slime", "Snail", "Flye
 bool quick = false;
 std::string only;  // --only GROUP: one group of rows (physics, units, tiles, idle, forest, startup)
 std::string onlyTemplate;  // --template NAME: the unit rows of one template
+int onlyUnits = 0;         // --units N: the unit rows of N units
 
 using Clock = std::chrono::steady_clock;
 
@@ -235,6 +237,7 @@ void UnitRows() {
     for (const std::string& t : kUnitTemplates)
         for (int n : {10, 1000}) {
             if (!onlyTemplate.empty() && t != onlyTemplate) continue;
+            if (onlyUnits > 0 && n != onlyUnits) continue;
             double ms = MsPerFrameOf(t, n);
             Add(std::to_string(n) + " " + t + " units on 20,000 tiles: ms per frame",
                 ms < 0 ? "template missing" : Fmt("%.2f", ms), n == 1000 ? "<= 4" : "");
@@ -389,6 +392,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--quick") == 0) quick = true;
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
         if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc) onlyTemplate = argv[++i];
+        if (std::strcmp(argv[i], "--units") == 0 && i + 1 < argc) onlyUnits = std::atoi(argv[++i]);
     }
     Log::SetEcho(false);
     setenv("SDL_VIDEODRIVER", "dummy", 0);

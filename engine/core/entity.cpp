@@ -61,7 +61,12 @@ Entity::Entity(World* w, std::string n) : world(w), name(std::move(n)) {}
 
 Entity::~Entity() { *slot = nullptr; }
 
-void Entity::SetLayer(int value) { layer = std::clamp(value, 0, 31); }
+void Entity::SetLayer(int value) {
+    value = std::clamp(value, 0, 31);
+    if (value == layer) return;
+    layer = value;
+    ++layerChanges;
+}
 
 bool Entity::ActiveInHierarchy() const {
     for (const Entity* e = this; e; e = e->parent)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -65,6 +66,8 @@ public:
     bool CompareTag(const std::string& t) const { return tag == t; }
     int Layer() const { return layer; }
     void SetLayer(int value);
+    // Layer changes so far, in any world: the physics re-files colliders' queries after one.
+    static uint64_t LayerChanges() { return layerChanges; }
 
     bool ActiveSelf() const { return activeSelf; }
     bool ActiveInHierarchy() const;
@@ -183,6 +186,7 @@ private:
     void MarkWorldDirty();
     void ForgetLookups() { lookups.clear(); }
 
+    static inline uint64_t layerChanges = 0;  // SetLayer calls that changed a layer
     // One address per component type, the key of the lookup cache.
     template <class T>
     static inline const char lookupKey = 0;

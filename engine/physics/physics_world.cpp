@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -68,21 +69,26 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& section, const std::string
 }
 
 // Queries find fixtures in trees of their own, apart from Box2D's broad phase (which
-// the simulation owns and whose shape must not change): one for fixtures on static
-// bodies, which rarely move, and one for those on moving bodies, refreshed after each
-// step. Kept apart, a probe at a unit's feet does not wander through the ground's
-// nodes and the units' in one tree mixed over the whole map.
+// the simulation owns and whose shape must not change): one per layer for fixtures on
+// static bodies, which rarely move, and one per layer for those on moving bodies,
+// refreshed after each step. A probe looks only in the trees of the layers it asks for,
+// so one at a unit's feet does not wander through the other units, nor the ground's
+// nodes through the units'.
 struct PhysicsWorld::QueryIndex {
-    struct Leaf {
-        b2Fixture* fixture = nullptr;
-        int child = 0;
+    struct Tree {
+        b2DynamicTree tree;
+        std::vector<Candidate> leaves;  // by proxy id
+        int proxies = 0;
     };
-    b2DynamicTree trees[2];          // 0: static bodies, 1: dynamic and kinematic ones
-    std::vector<Leaf> leaves[2];     // by proxy id
+    static constexpr int kLayers = 32;
+    Tree trees[2 * kLayers];             // kind * kLayers + layer; kind 0: static bodies, 1: moving ones
+    uint32_t occupied[2] = {0, 0};       // by kind: layers whose tree holds a proxy
     b2DynamicTree outlineTree;              // static colliders with solid outlines, by box
     std::vector<Collider*> movingOutlined;  // the same on moving bodies, checked one by one
-    std::vector<std::pair<b2Fixture*, int>> candidates;
+    std::vector<Candidate> candidates;
     std::vector<Collider*> outlined;
+    std::vector<int> hitOrders;
+    std::vector<std::pair<float, Collider*>> nearest;
 };
 
 // ---- Box2D callbacks ------------------------------------------------------------------
@@ -139,6 +145,7 @@ void PhysicsWorld::Init(const PhysicsSettings& s) {
     native->SetContactListener(listener.get());
     native->SetContactFilter(filter.get());
     seenBodyRemovals = Body::removals;
+    seenLayerChanges = Entity::LayerChanges();
     RegisterExisting();
 }
 
@@ -280,13 +287,15 @@ void PhysicsWorld::DestroyFixtures(Collider* c) {
 // may query), then the fixture. The caller drops it from `c->fixtures`.
 void PhysicsWorld::DestroyFixture(Collider* c, b2Fixture* f) {
     if (c->queryTree >= 0) {
-        auto& leaves = index->leaves[c->queryTree];
+        QueryIndex::Tree& t = index->trees[c->queryTree];
         std::erase_if(c->queryProxies, [&](int id) {
-            if (leaves[id].fixture != f) return false;
-            index->trees[c->queryTree].DestroyProxy(id);
-            leaves[id] = {};
+            if (t.leaves[id].fixture != f) return false;
+            t.tree.DestroyProxy(id);
+            t.leaves[id] = {};
+            --t.proxies;
             return true;
         });
+        if (t.proxies == 0) index->occupied[c->queryTree / QueryIndex::kLayers] &= ~(1u << (c->queryTree % QueryIndex::kLayers));
     }
     f->GetBody()->DestroyFixture(f);
 }
@@ -354,11 +363,15 @@ b2AABB QueryBoxOf(const b2Fixture* f, int child) {
 }  // namespace
 
 void PhysicsWorld::ForgetQueryProxies(Collider* c) {
-    if (c->queryTree >= 0)
+    if (c->queryTree >= 0) {
+        QueryIndex::Tree& t = index->trees[c->queryTree];
         for (int id : c->queryProxies) {
-            index->trees[c->queryTree].DestroyProxy(id);
-            index->leaves[c->queryTree][id] = {};
+            t.tree.DestroyProxy(id);
+            t.leaves[id] = {};
         }
+        t.proxies -= static_cast<int>(c->queryProxies.size());
+        if (t.proxies == 0) index->occupied[c->queryTree / QueryIndex::kLayers] &= ~(1u << (c->queryTree % QueryIndex::kLayers));
+    }
     c->queryProxies.clear();
     c->queryTree = -1;
 }
@@ -367,7 +380,8 @@ void PhysicsWorld::ForgetQueryProxies(Collider* c) {
 // (by `moved` in the last step: the boxes are stretched ahead, as Box2D's are, so a body
 // in flight is not filed again on every step).
 void PhysicsWorld::IndexForQueries(Collider* c, b2Vec2 moved) {
-    int tree = c->attachedTo && c->attachedTo->GetType() != b2_staticBody ? 1 : 0;
+    int kind = c->attachedTo && c->attachedTo->GetType() != b2_staticBody ? 1 : 0;
+    int tree = kind * QueryIndex::kLayers + c->GetEntity()->Layer();
     size_t children = 0;
     for (b2Fixture* f : c->fixtures) children += f->GetShape()->GetChildCount();
     if (c->fixtures.empty() || tree != c->queryTree || children < c->queryProxies.size()) {
@@ -377,13 +391,14 @@ void PhysicsWorld::IndexForQueries(Collider* c, b2Vec2 moved) {
     }
     // The proxies held belong to the first fixtures (those a rebuild kept come first, see
     // Attach) and are moved; the fixtures after them get new ones.
-    auto& leaves = index->leaves[tree];
+    QueryIndex::Tree& t = index->trees[tree];
     std::vector<int>& ids = c->queryProxies;
     size_t k = 0;
     for (b2Fixture* f : c->fixtures)
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i, ++k) {
-            if (k < ids.size() && leaves[ids[k]].fixture == f && leaves[ids[k]].child == i) {
-                index->trees[tree].MoveProxy(ids[k], QueryBoxOf(f, i), moved);
+            if (k < ids.size() && t.leaves[ids[k]].fixture == f && t.leaves[ids[k]].child == i) {
+                t.leaves[ids[k]].order = static_cast<int>(k);
+                t.tree.MoveProxy(ids[k], QueryBoxOf(f, i), moved);
                 continue;
             }
             if (k < ids.size()) {  // not the fixtures' own: filed again from scratch
@@ -391,10 +406,12 @@ void PhysicsWorld::IndexForQueries(Collider* c, b2Vec2 moved) {
                 IndexForQueries(c, moved);
                 return;
             }
-            int id = index->trees[tree].CreateProxy(QueryBoxOf(f, i), nullptr);
-            if (static_cast<size_t>(id) >= leaves.size()) leaves.resize(id + 1);
-            leaves[id] = {f, i};
+            int id = t.tree.CreateProxy(QueryBoxOf(f, i), nullptr);
+            if (static_cast<size_t>(id) >= t.leaves.size()) t.leaves.resize(id + 1);
+            t.leaves[id] = {f, c, i, static_cast<int>(k)};
             ids.push_back(id);
+            ++t.proxies;
+            index->occupied[kind] |= 1u << (tree % QueryIndex::kLayers);
         }
 }
 
@@ -616,6 +633,12 @@ void PhysicsWorld::Sync() {
     // Attach may queue more (it does not today, but keep the loop honest).
     for (size_t i = 0; i < dirty.size(); ++i) Attach(dirty[i]);
     dirty.clear();
+    // A collider whose entity changed layer moves to that layer's query tree.
+    if (Entity::LayerChanges() != seenLayerChanges) {
+        seenLayerChanges = Entity::LayerChanges();
+        for (Collider* c : colliders)
+            if (c->queryTree >= 0 && c->queryTree % QueryIndex::kLayers != c->GetEntity()->Layer()) IndexForQueries(c);
+    }
 }
 
 // ---- ignored pairs and filtering --------------------------------------------------------
@@ -894,21 +917,25 @@ RaycastHit PhysicsWorld::HitOn(Collider* c) {
     return h;
 }
 
-const std::vector<std::pair<b2Fixture*, int>>& PhysicsWorld::Candidates(const b2AABB& box) {
+const std::vector<PhysicsWorld::Candidate>& PhysicsWorld::Candidates(const b2AABB& box, LayerMask mask) {
     struct ProxyQuery {
-        const std::vector<QueryIndex::Leaf>* leaves;
-        std::vector<std::pair<b2Fixture*, int>>* found;
+        const PhysicsWorld* physics;
+        const std::vector<Candidate>* leaves;
+        std::vector<Candidate>* found;
+        LayerMask mask;
         bool QueryCallback(int32 proxyId) {
-            const QueryIndex::Leaf& leaf = (*leaves)[proxyId];
-            found->push_back({leaf.fixture, leaf.child});
+            const Candidate& leaf = (*leaves)[proxyId];
+            if (physics->Sees(leaf.collider, mask)) found->push_back(leaf);
             return true;
         }
     };
     index->candidates.clear();
-    for (int t = 0; t < 2; ++t) {
-        ProxyQuery q{&index->leaves[t], &index->candidates};
-        index->trees[t].Query(&q, box);
-    }
+    for (int kind = 0; kind < 2; ++kind)
+        for (uint32_t bits = mask.bits & index->occupied[kind]; bits; bits &= bits - 1) {
+            QueryIndex::Tree& t = index->trees[kind * QueryIndex::kLayers + std::countr_zero(bits)];
+            ProxyQuery q{this, &t.leaves, &index->candidates, mask};
+            t.tree.Query(&q, box);
+        }
     return index->candidates;
 }
 
@@ -934,43 +961,61 @@ bool Before(float d1, const Collider* c1, float d2, const Collider* c2) {
     return d1 != d2 ? d1 < d2 : c1->Id() < c2->Id();
 }
 
+// Two hits on one collider: the nearer, and at equal distances its earlier child, so the
+// kept normal does not depend on the order the index lists them in.
+bool NearerChild(float d1, int order1, float d2, int order2) { return d1 != d2 ? d1 < d2 : order1 < order2; }
+
+// Hits from a solid outline (distance 0) come after the collider's own children.
+constexpr int kOutlineOrder = 1 << 30;
+
 }  // namespace
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
     std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, distance, mask, hits);
+    return hits;
+}
+
+void PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask,
+                              std::vector<RaycastHit>& hits) {
+    hits.clear();
     Vec2 dir = direction.Normalized();
     if (dir == Vec2{} || !(distance >= 0) || mask.Empty()) {
         RecordRay(origin, origin + dir * std::max(distance, 0.0f), false);
-        return hits;
+        return;
     }
     if (!std::isfinite(distance)) distance = 1e6f;
     Sync();
     Vec2 end = origin + dir * distance;
-    auto offer = [&](Collider* c, float t, Vec2 normal) {  // one hit per collider: the nearest
+    std::vector<int>& orders = index->hitOrders;  // which child of its collider each hit came from
+    orders.clear();
+    auto offer = [&](Collider* c, float t, Vec2 normal, int order) {  // one hit per collider: the nearest
         auto it = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
-        if (it != hits.end() && !(t < it->distance)) return;
+        if (it != hits.end() && !NearerChild(t, order, it->distance, orders[it - hits.begin()])) return;
         RaycastHit h = HitOn(c);
         h.distance = t;
         h.fraction = distance > 0 ? t / distance : 0;
         h.point = origin + dir * t;
         h.normal = normal;
-        if (it != hits.end()) *it = h;
-        else hits.push_back(h);
+        if (it != hits.end()) {
+            orders[it - hits.begin()] = order;
+            *it = h;
+        } else {
+            hits.push_back(h);
+            orders.push_back(order);
+        }
     };
-    for (auto [f, child] : Candidates(AabbOf(origin, end, 0))) {
-        Collider* c = ColliderOf(f);
-        if (!c || !Sees(c, mask)) continue;
+    for (const Candidate& k : Candidates(AabbOf(origin, end, 0), mask)) {
         float t;
         b2Vec2 n;
-        if (RayVsFixture(f, child, B2(origin), B2(dir), distance, t, n)) offer(c, t, V2(n));
+        if (RayVsFixture(k.fixture, k.child, B2(origin), B2(dir), distance, t, n)) offer(k.collider, t, V2(n), k.order);
     }
     for (Collider* c : OutlinedAt(origin))
-        if (Sees(c, mask) && c->ContainsPointExtra(origin)) offer(c, 0, -dir);
+        if (Sees(c, mask) && c->ContainsPointExtra(origin)) offer(c, 0, -dir, kOutlineOrder);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
         return Before(x.distance, x.collider, y.distance, y.collider);
     });
     RecordRay(origin, end, !hits.empty());
-    return hits;
 }
 
 RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
@@ -985,23 +1030,22 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, La
     Vec2 end = origin + dir * distance;
     Collider* best = nullptr;
     float bestT = 0;
+    int bestOrder = 0;
     Vec2 bestN;
-    auto offer = [&](Collider* c, float t, Vec2 normal) {
-        // A collider's own later offers replace its hit only when strictly nearer.
-        if (best && !(c == best ? t < bestT : Before(t, c, bestT, best))) return;
+    auto offer = [&](Collider* c, float t, Vec2 normal, int order) {
+        if (best && !(c == best ? NearerChild(t, order, bestT, bestOrder) : Before(t, c, bestT, best))) return;
         best = c;
         bestT = t;
+        bestOrder = order;
         bestN = normal;
     };
-    for (auto [f, child] : Candidates(AabbOf(origin, end, 0))) {
-        Collider* c = ColliderOf(f);
-        if (!c || !Sees(c, mask)) continue;
+    for (const Candidate& k : Candidates(AabbOf(origin, end, 0), mask)) {
         float t;
         b2Vec2 n;
-        if (RayVsFixture(f, child, B2(origin), B2(dir), distance, t, n)) offer(c, t, V2(n));
+        if (RayVsFixture(k.fixture, k.child, B2(origin), B2(dir), distance, t, n)) offer(k.collider, t, V2(n), k.order);
     }
     for (Collider* c : OutlinedAt(origin))
-        if (Sees(c, mask) && c->ContainsPointExtra(origin)) offer(c, 0, -dir);
+        if (Sees(c, mask) && c->ContainsPointExtra(origin)) offer(c, 0, -dir, kOutlineOrder);
     RecordRay(origin, end, best != nullptr);
     if (!best) return {};
     RaycastHit h = HitOn(best);
@@ -1010,6 +1054,13 @@ RaycastHit PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, La
     h.point = origin + dir * bestT;
     h.normal = bestN;
     return h;
+}
+
+// The candidate's exact shape touches the query box (its own box first, the cheap test).
+bool PhysicsWorld::Touches(const Candidate& k, const b2PolygonShape& box, const b2Transform& xf, const b2AABB& aabb) {
+    const b2Shape& shape = *k.fixture->GetShape();
+    if (!ChildBoxTouches(k.fixture, k.child, aabb, kTouchTolerance + shape.m_radius)) return false;
+    return ShapeDistance(box, 0, xf, shape, k.child, k.fixture->GetBody()->GetTransform()) <= kTouchTolerance;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
@@ -1024,20 +1075,16 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float an
     b2Transform xf(B2(center), b2Rot(angleDegrees * kDegToRad));
     b2AABB aabb;
     box.ComputeAABB(&aabb, xf, 0);
-    std::vector<std::pair<float, Collider*>> nearest;  // few: a linear search beats a map
+    auto& nearest = index->nearest;  // few: a linear search beats a map
+    nearest.clear();
     auto offer = [&](Collider* c, float d) {
         auto it = std::find_if(nearest.begin(), nearest.end(), [c](auto& n) { return n.second == c; });
         if (it == nearest.end()) nearest.push_back({d, c});
         else it->first = std::min(it->first, d);
     };
-    for (auto [f, child] : Candidates(aabb)) {
-        Collider* c = ColliderOf(f);
-        if (!c || !Sees(c, mask)) continue;
-        const b2Shape& shape = *f->GetShape();
-        if (!ChildBoxTouches(f, child, aabb, kTouchTolerance + shape.m_radius)) continue;
-        if (ShapeDistance(box, 0, xf, shape, child, f->GetBody()->GetTransform()) > kTouchTolerance) continue;
-        offer(c, PointDistance(B2(center), shape, child, f->GetBody()->GetTransform()));
-    }
+    for (const Candidate& k : Candidates(aabb, mask))
+        if (Touches(k, box, xf, aabb))
+            offer(k.collider, PointDistance(B2(center), *k.fixture->GetShape(), k.child, k.fixture->GetBody()->GetTransform()));
     for (Collider* c : OutlinedAt(center))
         if (Sees(c, mask) && std::none_of(nearest.begin(), nearest.end(), [c](auto& n) { return n.second == c; }) &&
             c->ContainsPointExtra(center))
@@ -1050,16 +1097,36 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float an
     return out;
 }
 
+bool PhysicsWorld::OverlapsBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
+    bool hit = false;
+    if (!mask.Empty()) {
+        Sync();
+        Vec2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+        b2PolygonShape box = QueryBox(B2(half));
+        b2Transform xf(B2(center), b2Rot(angleDegrees * kDegToRad));
+        b2AABB aabb;
+        box.ComputeAABB(&aabb, xf, 0);
+        for (const Candidate& k : Candidates(aabb, mask))
+            if ((hit = Touches(k, box, xf, aabb))) break;
+        if (!hit)
+            for (Collider* c : OutlinedAt(center))
+                if ((hit = Sees(c, mask) && c->ContainsPointExtra(center))) break;
+    }
+    RecordBox(center, size, angleDegrees, hit);
+    return hit;
+}
+
 std::vector<Collider*> PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
     std::vector<Collider*> out;
     if (mask.Empty()) return out;
     Sync();
     b2AABB aabb = AabbOf(point, point, 0);
-    for (auto [f, child] : Candidates(aabb)) {
-        Collider* c = ColliderOf(f);
-        if (!c || !Sees(c, mask) || std::find(out.begin(), out.end(), c) != out.end()) continue;
-        if (!ChildBoxTouches(f, child, aabb, kTouchTolerance + f->GetShape()->m_radius)) continue;
-        if (PointDistance(B2(point), *f->GetShape(), child, f->GetBody()->GetTransform()) <= kTouchTolerance)
+    for (const Candidate& k : Candidates(aabb, mask)) {
+        Collider* c = k.collider;
+        if (std::find(out.begin(), out.end(), c) != out.end()) continue;
+        if (!ChildBoxTouches(k.fixture, k.child, aabb, kTouchTolerance + k.fixture->GetShape()->m_radius)) continue;
+        if (PointDistance(B2(point), *k.fixture->GetShape(), k.child, k.fixture->GetBody()->GetTransform()) <=
+            kTouchTolerance)
             out.push_back(c);
     }
     for (Collider* c : OutlinedAt(point))
@@ -1106,15 +1173,20 @@ RaycastHit PhysicsWorld::BoxCast(Vec2 center, Vec2 size, float angleDegrees, Vec
     aabb.Combine(a0, a1);
     RaycastHit best;
     float bestT = std::numeric_limits<float>::max();
-    for (auto [f, child] : Candidates(aabb)) {
-        Collider* c = ColliderOf(f);
-        if (!c || !Sees(c, mask)) continue;
+    int bestOrder = 0;
+    for (const Candidate& k : Candidates(aabb, mask)) {
+        Collider* c = k.collider;
         float t;
         b2Vec2 p, n;
-        if (!ShapeCastHit(box, xf, B2(dir * distance), *f->GetShape(), child, f->GetBody()->GetTransform(), t, p, n))
+        if (!ShapeCastHit(box, xf, B2(dir * distance), *k.fixture->GetShape(), k.child,
+                          k.fixture->GetBody()->GetTransform(), t, p, n))
             continue;
-        if (t < bestT || (t == bestT && best.collider && c->Id() < best.collider->Id())) {
+        bool better = !best.collider                ? true
+                      : c == best.collider          ? NearerChild(t, k.order, bestT, bestOrder)
+                                                    : t < bestT || (t == bestT && c->Id() < best.collider->Id());
+        if (better) {
             bestT = t;
+            bestOrder = k.order;
             best = HitOn(c);
             best.fraction = t;
             best.distance = t * distance;

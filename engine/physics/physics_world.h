@@ -36,6 +36,7 @@ class b2World;
 class b2Body;
 class b2Fixture;
 class b2Contact;
+class b2PolygonShape;
 struct b2AABB;
 
 namespace fl {
@@ -111,6 +112,8 @@ public:
     // Every collider the ray meets, nearest first (one hit per collider).
     std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance,
                                        LayerMask mask = LayerMask::Everything());
+    // The same into `hits` (cleared first), for probes that run every step.
+    void RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask, std::vector<RaycastHit>& hits);
     // Box of `size` at `center`, turned by `angleDegrees`, swept along `direction` for
     // `distance`. Length 0: the collider overlapping the box (nearest to its centre),
     // distance 0, point = nearest point of that collider to the centre. Empty when none.
@@ -119,6 +122,8 @@ public:
     // Every collider overlapping the box, nearest to its centre first.
     std::vector<Collider*> OverlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
                                       LayerMask mask = LayerMask::Everything());
+    // Does any collider overlap the box (OverlapBox's list is not empty)?
+    bool OverlapsBox(Vec2 center, Vec2 size, float angleDegrees = 0, LayerMask mask = LayerMask::Everything());
     // Every collider containing the point.
     std::vector<Collider*> OverlapPoint(Vec2 point, LayerMask mask = LayerMask::Everything());
 
@@ -189,8 +194,16 @@ private:
     // The Body the collider's fixtures are simulated with (null on a static body of its own).
     static Body* SimulatedBody(const Collider* c);
     static RaycastHit HitOn(Collider* c);
-    // Fixture children whose fat boxes touch `box`, into `scratch`.
-    const std::vector<std::pair<b2Fixture*, int>>& Candidates(const b2AABB& box);
+    // A fixture child in the query index.
+    struct Candidate {
+        b2Fixture* fixture = nullptr;
+        Collider* collider = nullptr;
+        int child = 0;
+        int order = 0;  // place among its collider's fixture children
+    };
+    // Fixture children on `mask` (and seen by queries) whose boxes touch `box`.
+    const std::vector<Candidate>& Candidates(const b2AABB& box, LayerMask mask);
+    static bool Touches(const Candidate& k, const b2PolygonShape& box, const b2Transform& xf, const b2AABB& aabb);
     // Colliders with solid outlines whose box holds `point`.
     const std::vector<Collider*>& OutlinedAt(Vec2 point);
     void TrackOutline(Collider* c);
@@ -227,6 +240,7 @@ private:
     int stepCount = 0;
     float lastDt = 0.02f;
     uint64_t seenBodyRemovals = 0;
+    uint64_t seenLayerChanges = 0;
     bool recordCasts = true;
     std::vector<DebugLine> castRays, lastRays;
     std::vector<DebugPolygon> castBoxes, lastBoxes;

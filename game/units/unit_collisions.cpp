@@ -54,7 +54,7 @@ float UnitCollisions::Rise() const { return bounce / std::tan((90.0f - slopeLimi
 bool UnitCollisions::BoxHits(Vec2 center, Vec2 size, fl::LayerMask mask) {
     // A strip squeezed to nothing (a unit lower than the slope rise) holds no wall.
     if (size.x <= 0 || size.y <= 0) return false;
-    return static_cast<bool>(Physics()->BoxCast(center, size, 0, kDown, 0, mask));
+    return Physics()->OverlapsBox(center, size, 0, mask);
 }
 
 bool UnitCollisions::IsGrounded() {
@@ -67,9 +67,10 @@ bool UnitCollisions::IsGrounded() {
     // Front foot first, then the back foot; both at the bottom corners of the collider.
     for (float side : {1.0f, -1.0f}) {
         Vec2 origin{f.c.x + side * direction * f.w / 2, footY};
-        for (const fl::RaycastHit& hit : Physics()->RaycastAll(origin, kDown, bounce / 2, ground)) {
+        Physics()->RaycastAll(origin, kDown, bounce / 2, ground, hits);
+        for (const fl::RaycastHit& hit : hits) {
             platform = hit.entity;
-            if (IsPlatformOverlap()) continue;  // inside it, passing up through
+            if (MayPassThrough(hit) && IsPlatformOverlap()) continue;  // inside it, passing up through
             if (uMain->uState) {
                 uMain->uState->SetOnPlatform(PlatformLayer.Contains(platform->Layer()));
                 uMain->uState->SetSurfaceMaterial(platform->Tag());
@@ -78,6 +79,13 @@ bool UnitCollisions::IsGrounded() {
         }
     }
     return false;
+}
+
+// Only a collider on a platform layer can hold the unit passing up through `hit.entity`.
+// One with no body reports its own entity, so when the hit collider has no body either
+// and its entity is off those layers, no such collider can report it.
+bool UnitCollisions::MayPassThrough(const fl::RaycastHit& hit) const {
+    return hit.body || PlatformLayer.Contains(hit.entity->Layer());
 }
 
 bool UnitCollisions::IsPlatformOverlap() {
@@ -95,7 +103,8 @@ bool UnitCollisions::IsTouchingPlatform(fl::Entity* p) {
     const float length = f.h / 2 + f.r + bounce;
     for (float side : {1.0f, -1.0f}) {
         Vec2 origin{f.c.x + side * (f.w / 2 + f.r), f.c.y};
-        for (const fl::RaycastHit& hit : Physics()->RaycastAll(origin, kDown, length, PlatformLayer))
+        Physics()->RaycastAll(origin, kDown, length, PlatformLayer, hits);
+        for (const fl::RaycastHit& hit : hits)
             if (hit.entity == p) return true;
     }
     return false;
@@ -160,7 +169,8 @@ bool UnitCollisions::IsWallBetweenTarget(fl::Entity* target) {
     Vec2 to = target->Position().xy();
     float distance = (to - from).Length();
     if (distance <= 0) return false;  // nothing fits between two things at one spot
-    for (const fl::RaycastHit& hit : Physics()->RaycastAll(from, to - from, distance, CollisionLayer))
+    Physics()->RaycastAll(from, to - from, distance, CollisionLayer, hits);
+    for (const fl::RaycastHit& hit : hits)
         if (hit.entity != target) return true;
     return false;
 }

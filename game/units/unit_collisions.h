@@ -63,11 +63,13 @@ private:
     bool Measure(Frame& f, bool needsFacing);
     float Rise() const;
     bool BoxHits(fl::Vec2 center, fl::Vec2 size, fl::LayerMask mask);
+    bool MayPassThrough(const fl::RaycastHit& hit) const;
     bool FrontHits(fl::LayerMask mask);
     fl::RaycastHit TopHit(fl::LayerMask mask);
     fl::PhysicsWorld* Physics();
 
     fl::PhysicsWorld* physics = nullptr;
+    std::vector<fl::RaycastHit> hits;  // reused by the ray probes (none of them nests another)
     fl::Entity* platform = nullptr;
     int direction = 0;
 };
