@@ -113,7 +113,7 @@ private:
     int builtLayer = -1;
     bool shapeDirty = true;
     bool queuedDirty = false;
-    int outlineProxy = -1;  // in the physics' tree of solid outlines (static ones)
+    int outlineProxy = -1;  // in the physics' index of solid outlines (static ones)
     std::vector<int> queryProxies;  // one per fixture child, in the physics' query index
     int queryTree = -1;             // which of its trees (static or moving bodies)
     bool outlineMoves = false;  // on a moving body: checked apart, without the tree

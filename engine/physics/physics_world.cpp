@@ -13,6 +13,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/box2d_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/query_grid.h"
 #include "engine/physics/shape_geometry.h"
 
 namespace fl {
@@ -68,27 +69,56 @@ PhysicsSettings PhysicsSettings::FromJson(const Json& section, const std::string
     return s;
 }
 
-// Queries find fixtures in trees of their own, apart from Box2D's broad phase (which
-// the simulation owns and whose shape must not change): one per layer for fixtures on
-// static bodies, which rarely move, and one per layer for those on moving bodies,
-// refreshed after each step. A probe looks only in the trees of the layers it asks for,
-// so one at a unit's feet does not wander through the other units, nor the ground's
-// nodes through the units'.
+// Queries find fixtures in an index of their own, apart from Box2D's broad phase (which
+// the simulation owns and whose shape must not change), one part per layer, so a probe
+// looks only at the layers it asks for: one at a unit's feet does not wander through the
+// other units. Fixtures on static bodies, which rarely move, are filed in a grid, so a
+// probe costs the same on a small map and a large one; those on moving bodies are in a
+// dynamic tree of fat boxes, refreshed after each step.
 struct PhysicsWorld::QueryIndex {
-    struct Tree {
-        b2DynamicTree tree;
+    struct Tree {  // one layer of one kind of body
+        bool moving = false;
+        b2DynamicTree tree;  // moving bodies
+        QueryGrid grid;      // static ones
         std::vector<Candidate> leaves;  // by proxy id
         int proxies = 0;
+        int Create(const b2AABB& box) { return moving ? tree.CreateProxy(box, nullptr) : grid.Add(box); }
+        void Destroy(int id) {
+            if (moving) tree.DestroyProxy(id);
+            else grid.Remove(id);
+        }
+        void Move(int id, const b2AABB& box, b2Vec2 moved) {
+            if (moving) tree.MoveProxy(id, box, moved);
+            else grid.Move(id, box);
+        }
+        // f(id) for each proxy whose box touches `box`.
+        template <class F>
+        void Query(const b2AABB& box, F&& f) {
+            if (!moving) return grid.Query(box, f);
+            struct Callback {
+                F* f;
+                bool QueryCallback(int32 id) {
+                    (*f)(id);
+                    return true;
+                }
+            } callback{&f};
+            tree.Query(&callback, box);
+        }
     };
     static constexpr int kLayers = 32;
-    Tree trees[2 * kLayers];             // kind * kLayers + layer; kind 0: static bodies, 1: moving ones
-    uint32_t occupied[2] = {0, 0};       // by kind: layers whose tree holds a proxy
-    b2DynamicTree outlineTree;              // static colliders with solid outlines, by box
+    Tree trees[2 * kLayers];        // kind * kLayers + layer; kind 0: static bodies, 1: moving ones
+    uint32_t occupied[2] = {0, 0};  // by kind: layers that hold a proxy
+    QueryGrid outlineGrid;                  // static colliders with solid outlines, by box
+    std::vector<Collider*> outlineOwners;   // by id in outlineGrid
     std::vector<Collider*> movingOutlined;  // the same on moving bodies, checked one by one
     std::vector<Candidate> candidates;
     std::vector<Collider*> outlined;
     std::vector<int> hitOrders;
     std::vector<std::pair<float, Collider*>> nearest;
+
+    QueryIndex() {
+        for (int layer = 0; layer < kLayers; ++layer) trees[kLayers + layer].moving = true;
+    }
 };
 
 // ---- Box2D callbacks ------------------------------------------------------------------
@@ -290,7 +320,7 @@ void PhysicsWorld::DestroyFixture(Collider* c, b2Fixture* f) {
         QueryIndex::Tree& t = index->trees[c->queryTree];
         std::erase_if(c->queryProxies, [&](int id) {
             if (t.leaves[id].fixture != f) return false;
-            t.tree.DestroyProxy(id);
+            t.Destroy(id);
             t.leaves[id] = {};
             --t.proxies;
             return true;
@@ -334,12 +364,17 @@ void PhysicsWorld::TrackOutline(Collider* c) {
     b2AABB box = FixturesBox(c);
     // A box that still holds the outline may stay larger than it: every candidate gets
     // the exact inside test.
-    if (c->outlineProxy < 0) c->outlineProxy = index->outlineTree.CreateProxy(box, c);
-    else index->outlineTree.MoveProxy(c->outlineProxy, box, b2Vec2_zero);
+    if (c->outlineProxy >= 0) {
+        index->outlineGrid.Move(c->outlineProxy, box);
+        return;
+    }
+    c->outlineProxy = index->outlineGrid.Add(box);
+    if (static_cast<size_t>(c->outlineProxy) >= index->outlineOwners.size()) index->outlineOwners.resize(c->outlineProxy + 1);
+    index->outlineOwners[c->outlineProxy] = c;
 }
 
 void PhysicsWorld::ForgetOutline(Collider* c) {
-    if (c->outlineProxy >= 0) index->outlineTree.DestroyProxy(c->outlineProxy);
+    if (c->outlineProxy >= 0) index->outlineGrid.Remove(c->outlineProxy);
     c->outlineProxy = -1;
     if (c->outlineMoves) {
         auto& m = index->movingOutlined;
@@ -366,7 +401,7 @@ void PhysicsWorld::ForgetQueryProxies(Collider* c) {
     if (c->queryTree >= 0) {
         QueryIndex::Tree& t = index->trees[c->queryTree];
         for (int id : c->queryProxies) {
-            t.tree.DestroyProxy(id);
+            t.Destroy(id);
             t.leaves[id] = {};
         }
         t.proxies -= static_cast<int>(c->queryProxies.size());
@@ -398,7 +433,7 @@ void PhysicsWorld::IndexForQueries(Collider* c, b2Vec2 moved) {
         for (int i = 0; i < f->GetShape()->GetChildCount(); ++i, ++k) {
             if (k < ids.size() && t.leaves[ids[k]].fixture == f && t.leaves[ids[k]].child == i) {
                 t.leaves[ids[k]].order = static_cast<int>(k);
-                t.tree.MoveProxy(ids[k], QueryBoxOf(f, i), moved);
+                t.Move(ids[k], QueryBoxOf(f, i), moved);
                 continue;
             }
             if (k < ids.size()) {  // not the fixtures' own: filed again from scratch
@@ -406,7 +441,7 @@ void PhysicsWorld::IndexForQueries(Collider* c, b2Vec2 moved) {
                 IndexForQueries(c, moved);
                 return;
             }
-            int id = t.tree.CreateProxy(QueryBoxOf(f, i), nullptr);
+            int id = t.Create(QueryBoxOf(f, i));
             if (static_cast<size_t>(id) >= t.leaves.size()) t.leaves.resize(id + 1);
             t.leaves[id] = {f, c, i, static_cast<int>(k)};
             ids.push_back(id);
@@ -426,17 +461,9 @@ void PhysicsWorld::IndexBodyForQueries(b2Body* body, b2Vec2 moved) {
 const std::vector<Collider*>& PhysicsWorld::OutlinedAt(Vec2 point) {
     auto& out = index->outlined;
     out.clear();
-    struct Query {
-        const b2DynamicTree* tree;
-        std::vector<Collider*>* out;
-        bool QueryCallback(int32 proxy) {
-            out->push_back(static_cast<Collider*>(tree->GetUserData(proxy)));
-            return true;
-        }
-    } q{&index->outlineTree, &out};
     b2AABB box;
     box.lowerBound = box.upperBound = B2(point);
-    index->outlineTree.Query(&q, box);
+    index->outlineGrid.Query(box, [&](int id) { out.push_back(index->outlineOwners[id]); });
     for (Collider* c : index->movingOutlined) {
         b2AABB b = FixturesBox(c);
         if (b.Contains(box)) out.push_back(c);
@@ -918,25 +945,16 @@ RaycastHit PhysicsWorld::HitOn(Collider* c) {
 }
 
 const std::vector<PhysicsWorld::Candidate>& PhysicsWorld::Candidates(const b2AABB& box, LayerMask mask) {
-    struct ProxyQuery {
-        const PhysicsWorld* physics;
-        const std::vector<Candidate>* leaves;
-        std::vector<Candidate>* found;
-        LayerMask mask;
-        bool QueryCallback(int32 proxyId) {
-            const Candidate& leaf = (*leaves)[proxyId];
-            if (physics->Sees(leaf.collider, mask)) found->push_back(leaf);
-            return true;
-        }
-    };
-    index->candidates.clear();
+    auto& found = index->candidates;
+    found.clear();
     for (int kind = 0; kind < 2; ++kind)
         for (uint32_t bits = mask.bits & index->occupied[kind]; bits; bits &= bits - 1) {
             QueryIndex::Tree& t = index->trees[kind * QueryIndex::kLayers + std::countr_zero(bits)];
-            ProxyQuery q{this, &t.leaves, &index->candidates, mask};
-            t.tree.Query(&q, box);
+            t.Query(box, [&](int id) {
+                if (Sees(t.leaves[id].collider, mask)) found.push_back(t.leaves[id]);
+            });
         }
-    return index->candidates;
+    return found;
 }
 
 namespace {

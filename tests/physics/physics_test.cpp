@@ -304,6 +304,52 @@ TEST_F(PhysicsTest, QueriesFollowEveryWayACollidersShapeOrPlaceChanges) {
     box->GetEntity()->DestroyComponent(box);
     EXPECT_FALSE(physics->Raycast({38, 5}, {0, -1}, 10)) << "destroyed";
 }
+
+TEST_F(PhysicsTest, AQueryByLayerSeesALayerChangedSinceTheLastStep) {
+    // Queries look only at the layers they ask for; a collider changing layer between
+    // steps must be found on its new layer at once, static or moving.
+    BoxCollider* still = Box("Still", {0, 0}, {1, 1});
+    BoxCollider* moving = Dynamic("Moving", {5, 0});
+    moving->AttachedBody()->SetGravityScale(0);
+    Steps(1);
+    const LayerMask ground = LayerMask::Of(8), defaults = LayerMask::Of(0);
+    for (BoxCollider* box : {still, moving}) {
+        Vec2 at = Pos(box);
+        EXPECT_EQ(physics->Raycast(at + Vec2{0, 2}, {0, -1}, 5, defaults).collider, box);
+        box->GetEntity()->SetLayer(8);
+        EXPECT_EQ(physics->Raycast(at + Vec2{0, 2}, {0, -1}, 5, ground).collider, box) << box->GetEntity()->Name();
+        EXPECT_FALSE(physics->Raycast(at + Vec2{0, 2}, {0, -1}, 5, defaults)) << box->GetEntity()->Name();
+        EXPECT_TRUE(physics->OverlapsBox(at, {0.5f, 0.5f}, 0, ground));
+        EXPECT_FALSE(physics->OverlapsBox(at, {0.5f, 0.5f}, 0, defaults));
+    }
+}
+
+TEST_F(PhysicsTest, StaticCollidersAreFoundWhateverTheirSizeAndPlace) {
+    // Static shapes are filed by place: far away, astride cell edges, or spanning the map.
+    struct Case {
+        const char* what;
+        Vec2 center, size;
+    } cases[] = {
+        {"small at the origin", {0.5f, 0.5f}, {1, 1}},
+        {"on negative cell edges", {-4, -8}, {0.5f, 0.5f}},
+        {"far away", {90000, -30000}, {2, 2}},
+        {"spanning the map", {-500, -1000}, {4000, 4}},
+    };
+    for (const Case& c : cases) {
+        BoxCollider* box = Box(c.what, c.center, c.size);
+        Vec2 top{c.center.x + c.size.x * 0.3f, c.center.y + c.size.y / 2};
+        RaycastHit down = physics->Raycast(top + Vec2{0, 1}, {0, -1}, 2);
+        EXPECT_EQ(down.collider, box) << c.what;
+        EXPECT_NEAR(down.distance, 1, 1e-3f) << c.what;
+        EXPECT_EQ(physics->Raycast(top + Vec2{0, 1e4f}, {0, -1}, INFINITY).collider, box) << c.what << ", endless ray";
+        EXPECT_TRUE(physics->OverlapsBox(top, {0.2f, 0.2f})) << c.what;
+        EXPECT_FALSE(physics->OverlapsBox(top + Vec2{0, 0.5f}, {0.2f, 0.2f})) << c.what;
+        box->GetEntity()->SetPosition({c.center.x + 7, c.center.y, 0});
+        EXPECT_EQ(physics->Raycast(top + Vec2{7, 1}, {0, -1}, 2).collider, box) << c.what << ", moved";
+        world.DestroyImmediate(box->GetEntity());
+        EXPECT_FALSE(physics->Raycast(top + Vec2{7, 1}, {0, -1}, 2)) << c.what << ", gone";
+    }
+}
 // ---- contacts -------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, TriggerEntersOnceStaysEveryStepAndExitsOnce) {

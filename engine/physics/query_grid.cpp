@@ -1,0 +1,89 @@
+#include "engine/physics/query_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fl {
+
+namespace {
+
+// Far-away and endless boxes (a ray of length 1e6) stay within the cell numbers.
+int CellOf(float v, float cell) {
+    float c = std::floor(v / cell);
+    if (!(c > -1e9f)) return -1000000000;  // also NaN
+    if (!(c < 1e9f)) return 1000000000;
+    return static_cast<int>(c);
+}
+
+}  // namespace
+
+QueryGrid::Range QueryGrid::RangeOf(const b2AABB& box) {
+    return {CellOf(box.lowerBound.x, kCell), CellOf(box.lowerBound.y, kCell), CellOf(box.upperBound.x, kCell),
+            CellOf(box.upperBound.y, kCell)};
+}
+
+int QueryGrid::Add(const b2AABB& box) {
+    int id;
+    if (!freeIds.empty()) {
+        id = freeIds.back();
+        freeIds.pop_back();
+    } else {
+        id = static_cast<int>(items.size());
+        items.emplace_back();
+    }
+    items[id].box = box;
+    items[id].live = true;
+    File(id);
+    return id;
+}
+
+void QueryGrid::Remove(int id) {
+    if (id < 0 || id >= static_cast<int>(items.size()) || !items[id].live) return;
+    Unfile(id);
+    items[id].live = false;
+    freeIds.push_back(id);
+}
+
+void QueryGrid::Move(int id, const b2AABB& box) {
+    if (id < 0 || id >= static_cast<int>(items.size()) || !items[id].live) return;
+    Range r = RangeOf(box);
+    Item& item = items[id];
+    bool large = r.Cells() > kLargeCells;
+    if (large == item.large && r.x0 == item.range.x0 && r.y0 == item.range.y0 && r.x1 == item.range.x1 &&
+        r.y1 == item.range.y1) {
+        item.box = box;  // the same cells
+        return;
+    }
+    Unfile(id);
+    item.box = box;
+    File(id);
+}
+
+void QueryGrid::File(int id) {
+    Item& item = items[id];
+    item.range = RangeOf(item.box);
+    item.large = item.range.Cells() > kLargeCells;
+    if (item.large) {
+        large.push_back(id);
+        return;
+    }
+    for (int y = item.range.y0; y <= item.range.y1; ++y)
+        for (int x = item.range.x0; x <= item.range.x1; ++x) cells[Key(x, y)].push_back(id);
+}
+
+void QueryGrid::Unfile(int id) {
+    Item& item = items[id];
+    if (item.large) {
+        large.erase(std::find(large.begin(), large.end(), id));
+        return;
+    }
+    for (int y = item.range.y0; y <= item.range.y1; ++y)
+        for (int x = item.range.x0; x <= item.range.x1; ++x) {
+            auto it = cells.find(Key(x, y));
+            auto& ids = it->second;
+            ids.erase(std::find(ids.begin(), ids.end(), id));
+            if (ids.empty()) cells.erase(it);
+        }
+}
+
+}  // namespace fl
