@@ -128,7 +128,7 @@ int RoutineScheduler::Count() const {
 void RoutineScheduler::ResumeWaitingFor(WaitKind kind) {
     const uint64_t limit = serial;
     const int frame = Time::Internal().frameCount;
-    std::vector<RoutineState*> ready;
+    std::vector<RoutineState*> ready = TakeScratch();
     for (auto& s : routines) {
         if (s->cancelled || s->finished || s->wait != kind) continue;
         // Waits set while this phase runs belong to the next occurrence of the phase.
@@ -137,6 +137,7 @@ void RoutineScheduler::ResumeWaitingFor(WaitKind kind) {
     }
     for (RoutineState* s : ready)
         if (s->wait == kind && s->waitSerial <= limit) Resume(s);
+    scratch = std::move(ready);
     if (depth == 0) Collect();
 }
 
@@ -153,28 +154,31 @@ void RoutineScheduler::ResumeTimedOnes() {
             default: return false;
         }
     };
-    std::vector<RoutineState*> ready;
+    std::vector<RoutineState*> ready = TakeScratch();
     for (auto& s : routines)
         if (due(*s)) ready.push_back(s.get());
     for (RoutineState* s : ready)
         if (due(*s)) Resume(s);
+    scratch = std::move(ready);
     if (depth == 0) Collect();
+}
+
+std::vector<RoutineState*> RoutineScheduler::TakeScratch() {
+    std::vector<RoutineState*> v = std::move(scratch);
+    v.clear();
+    return v;
 }
 
 void RoutineScheduler::Collect() {
     if (!needsCollect) return;
     needsCollect = false;
-    std::vector<std::unique_ptr<RoutineState>> keep;
-    keep.reserve(routines.size());
-    for (auto& s : routines) {
-        if ((s->cancelled || s->finished) && !s->running) {
-            if (s->handle) s->handle.destroy();
+    auto gone = [](const std::unique_ptr<RoutineState>& s) { return (s->cancelled || s->finished) && !s->running; };
+    for (auto& s : routines)
+        if (gone(s) && s->handle) {
+            s->handle.destroy();
             s->handle = {};
-        } else {
-            keep.push_back(std::move(s));
         }
-    }
-    routines.swap(keep);
+    routines.erase(std::remove_if(routines.begin(), routines.end(), gone), routines.end());
 }
 
 }  // namespace fl

@@ -148,7 +148,12 @@ private:
     void ResumeWaitingFor(WaitKind kind);
     void ResumeTimedOnes();
 
+    // The routines due in a phase are gathered here; a phase taken while another is in
+    // progress gets a vector of its own.
+    std::vector<RoutineState*> TakeScratch();
+
     std::vector<std::unique_ptr<RoutineState>> routines;
+    std::vector<RoutineState*> scratch;
     uint64_t nextId = 1;
     uint64_t serial = 0;
     int depth = 0;  // nested resumes in progress

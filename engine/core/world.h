@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -145,8 +146,13 @@ private:
             list.found.clear();
             for (auto& e : entities) {
                 if (e->IsDestroyed()) continue;
-                for (auto& c : e->Components())
-                    if (!c->destroyed && dynamic_cast<T*>(c.get())) list.found.push_back(c.get());
+                for (auto& owned : e->Components()) {
+                    Component* c = owned.get();
+                    if (c->destroyed) continue;
+                    auto [known, added] = list.isT.try_emplace(&typeid(*c), false);
+                    if (added) known->second = dynamic_cast<T*>(c) != nullptr;
+                    if (known->second) list.found.push_back(c);
+                }
             }
         }
         return list.found;
@@ -160,6 +166,9 @@ private:
     struct TypeList {
         uint64_t version = 0;  // of the structure it was made from
         std::vector<Component*> found;
+        // Whether each concrete type met is a T: one cast per type, not one per component
+        // each time the list is made again.
+        std::unordered_map<const std::type_info*, bool> isT;
     };
     mutable std::unordered_map<const void*, TypeList> typeLists;
     uint64_t structureVersion = 1;  // moves on when a component is added or memory freed
