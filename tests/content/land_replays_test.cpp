@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                                            ReplayCase{"Forest", "ForestFall", false, 2200},
                                            ReplayCase{"Bog", "Bog", true, 2000},
                                            ReplayCase{"Bog", "BogFall", false, 1200},
-                                           ReplayCase{"Marsh", "Marsh", true, 2200},
+                                           ReplayCase{"Marsh", "Marsh", true, 2200, 3},  // the flyer on its path, the snail, the slime
                                            ReplayCase{"Desert", "Desert", true, 2000},
                                            ReplayCase{"Desert", "DesertFall", false, 1200},
                                            ReplayCase{"Dunes", "Dunes", true, 2000},
