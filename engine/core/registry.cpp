@@ -71,6 +71,7 @@ TypeInfo& Registry::Add(const std::string& name, std::type_index type) {
     slot->name = name;
     slot->type = type;
     byType[type] = slot.get();
+    byTypeInfo.clear();
     return *slot;
 }
 
@@ -82,6 +83,15 @@ const TypeInfo* Registry::Find(const std::string& name) const {
 const TypeInfo* Registry::Find(std::type_index type) const {
     auto it = byType.find(type);
     return it == byType.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::Of(const Component& c) const {
+    const std::type_info* type = &typeid(c);
+    auto it = byTypeInfo.find(type);
+    if (it != byTypeInfo.end()) return it->second;
+    const TypeInfo* t = Find(std::type_index(*type));
+    if (t) byTypeInfo.emplace(type, t);  // a type registered later is still found
+    return t;
 }
 
 std::vector<std::string> Registry::Names() const {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -140,7 +141,7 @@ public:
     TypeInfo& Add(const std::string& name, std::type_index type);
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index type) const;
-    const TypeInfo* Of(const Component& c) const { return Find(std::type_index(typeid(c))); }
+    const TypeInfo* Of(const Component& c) const;
     std::vector<std::string> Names() const;
 
     // Reads `fields` (a JSON object of name → value) into the component; unknown names fail.
@@ -152,6 +153,9 @@ public:
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>> byName;
     std::map<std::type_index, TypeInfo*> byType;
+    // Of() answers from here after the first time: names compared once per type, not on
+    // every event an animation or a control sends.
+    mutable std::unordered_map<const std::type_info*, const TypeInfo*> byTypeInfo;
 };
 
 // ---- reading values -------------------------------------------------------------------

@@ -116,6 +116,8 @@ private:
     int outlineProxy = -1;  // in the physics' index of solid outlines (static ones)
     std::vector<int> queryProxies;  // one per fixture child, in the physics' query index
     int queryTree = -1;             // which of its trees (static or moving bodies)
+    bool queryStale = false;        // moved by a step; filed again before a query looks there
+    Vec2 staleMoved;                // how far the last step moved it
     bool outlineMoves = false;  // on a moving body: checked apart, without the tree
 };
 

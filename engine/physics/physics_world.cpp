@@ -115,6 +115,7 @@ struct PhysicsWorld::QueryIndex {
     std::vector<Collider*> outlined;
     std::vector<int> hitOrders;
     std::vector<std::pair<float, Collider*>> nearest;
+    std::vector<Collider*> stale[kLayers];  // by layer: moved colliders of the moving trees
 
     QueryIndex() {
         for (int layer = 0; layer < kLayers; ++layer) trees[kLayers + layer].moving = true;
@@ -187,6 +188,7 @@ PhysicsWorld::~PhysicsWorld() {
         c->fixtures.clear();
         c->queryProxies.clear();
         c->queryTree = -1;
+        c->queryStale = false;
         c->attachedTo = c->ownStatic = nullptr;
         c->registryIndex = -1;
     }
@@ -398,6 +400,7 @@ b2AABB QueryBoxOf(const b2Fixture* f, int child) {
 }  // namespace
 
 void PhysicsWorld::ForgetQueryProxies(Collider* c) {
+    ForgetStale(c);
     if (c->queryTree >= 0) {
         QueryIndex::Tree& t = index->trees[c->queryTree];
         for (int id : c->queryProxies) {
@@ -456,6 +459,29 @@ void PhysicsWorld::IndexBodyForQueries(b2Body* body, b2Vec2 moved) {
         Collider* c = ColliderOf(f);
         if (c && !c->fixtures.empty() && c->fixtures.front() == f) IndexForQueries(c, moved);
     }
+}
+
+// The colliders of a body a step has moved are filed again only when a query looks at
+// their layer: most layers (the units themselves) are seldom asked for.
+void PhysicsWorld::MarkQueryStale(b2Body* body, b2Vec2 moved) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        Collider* c = ColliderOf(f);
+        if (!c || c->fixtures.empty() || c->fixtures.front() != f) continue;
+        if (c->queryTree < QueryIndex::kLayers) {  // not in a moving tree yet
+            IndexForQueries(c, moved);
+            continue;
+        }
+        c->staleMoved = V2(moved);
+        if (c->queryStale) continue;
+        c->queryStale = true;
+        index->stale[c->queryTree - QueryIndex::kLayers].push_back(c);
+    }
+}
+
+void PhysicsWorld::ForgetStale(Collider* c) {
+    if (!c->queryStale) return;
+    c->queryStale = false;
+    std::erase(index->stale[c->queryTree - QueryIndex::kLayers], c);
 }
 
 const std::vector<Collider*>& PhysicsWorld::OutlinedAt(Vec2 point) {
@@ -892,7 +918,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         if (xf.p != b->indexedAt.p || xf.q.s != b->indexedAt.q.s || xf.q.c != b->indexedAt.q.c) {
             b2Vec2 moved = b->indexedAt.p.x < 1e29f ? xf.p - b->indexedAt.p : b2Vec2_zero;
             b->indexedAt = xf;
-            IndexBodyForQueries(nb, moved);
+            MarkQueryStale(nb, moved);
         }
         if (!nb->IsAwake()) continue;
         b->GetEntity()->SetPoseFromPhysics(V2(nb->GetPosition()), nb->GetAngle() * kRadToDeg);
@@ -949,7 +975,18 @@ const std::vector<PhysicsWorld::Candidate>& PhysicsWorld::Candidates(const b2AAB
     found.clear();
     for (int kind = 0; kind < 2; ++kind)
         for (uint32_t bits = mask.bits & index->occupied[kind]; bits; bits &= bits - 1) {
-            QueryIndex::Tree& t = index->trees[kind * QueryIndex::kLayers + std::countr_zero(bits)];
+            int layer = std::countr_zero(bits);
+            if (kind == 1 && !index->stale[layer].empty()) {
+                std::vector<Collider*> moved;
+                moved.swap(index->stale[layer]);
+                for (Collider* c : moved) {
+                    c->queryStale = false;
+                    IndexForQueries(c, B2(c->staleMoved));
+                }
+                moved.clear();
+                moved.swap(index->stale[layer]);  // keeps the buffer for the next step
+            }
+            QueryIndex::Tree& t = index->trees[kind * QueryIndex::kLayers + layer];
             t.Query(box, [&](int id) {
                 if (Sees(t.leaves[id].collider, mask)) found.push_back(t.leaves[id]);
             });

@@ -210,6 +210,8 @@ private:
     void ForgetOutline(Collider* c);
     void IndexForQueries(Collider* c, b2Vec2 moved = b2Vec2(0, 0));
     void IndexBodyForQueries(b2Body* body, b2Vec2 moved = b2Vec2(0, 0));
+    void MarkQueryStale(b2Body* body, b2Vec2 moved);
+    void ForgetStale(Collider* c);
     void ForgetQueryProxies(Collider* c);
     void RecordRay(Vec2 a, Vec2 b, bool hit);
     void RecordBox(Vec2 center, Vec2 size, float angleDegrees, bool hit);

@@ -8,18 +8,20 @@ namespace fl {
 namespace {
 
 // Far-away and endless boxes (a ray of length 1e6) stay within the cell numbers.
-int CellOf(float v, float cell) {
-    float c = std::floor(v / cell);
+int CellOf(float v, float inverseCell) {
+    float c = v * inverseCell;
     if (!(c > -1e9f)) return -1000000000;  // also NaN
     if (!(c < 1e9f)) return 1000000000;
-    return static_cast<int>(c);
+    int i = static_cast<int>(c);  // rounds towards zero: one down below zero
+    return i > c ? i - 1 : i;
 }
 
 }  // namespace
 
 QueryGrid::Range QueryGrid::RangeOf(const b2AABB& box) {
-    return {CellOf(box.lowerBound.x, kCell), CellOf(box.lowerBound.y, kCell), CellOf(box.upperBound.x, kCell),
-            CellOf(box.upperBound.y, kCell)};
+    constexpr float inverse = 1.0f / kCell;
+    return {CellOf(box.lowerBound.x, inverse), CellOf(box.lowerBound.y, inverse), CellOf(box.upperBound.x, inverse),
+            CellOf(box.upperBound.y, inverse)};
 }
 
 int QueryGrid::Add(const b2AABB& box) {
@@ -61,6 +63,8 @@ void QueryGrid::Move(int id, const b2AABB& box) {
 
 void QueryGrid::File(int id) {
     Item& item = items[id];
+    bounds = filed == 0 ? item.box : b2AABB{b2Min(bounds.lowerBound, item.box.lowerBound), b2Max(bounds.upperBound, item.box.upperBound)};
+    ++filed;
     item.range = RangeOf(item.box);
     item.large = item.range.Cells() > kLargeCells;
     if (item.large) {
@@ -73,6 +77,7 @@ void QueryGrid::File(int id) {
 
 void QueryGrid::Unfile(int id) {
     Item& item = items[id];
+    --filed;
     if (item.large) {
         large.erase(std::find(large.begin(), large.end(), id));
         return;

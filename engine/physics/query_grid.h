@@ -23,6 +23,7 @@ public:
     // Calls f(id) once for every box overlapping `box` (touching counts), in no set order.
     template <class F>
     void Query(const b2AABB& box, F&& f) {
+        if (filed == 0 || !b2TestOverlap(bounds, box)) return;
         ++stamp;
         auto visit = [&](int id) {
             Item& item = items[id];
@@ -46,7 +47,7 @@ public:
     }
 
 private:
-    static constexpr float kCell = 4.0f;           // world units
+    static constexpr float kCell = 2.0f;           // world units
     static constexpr int64_t kLargeCells = 256;   // a box over more cells goes to `large`
     struct Range {
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
@@ -68,6 +69,8 @@ private:
     std::vector<int> freeIds;
     std::unordered_map<uint64_t, std::vector<int>> cells;
     std::vector<int> large;
+    b2AABB bounds;   // holds every box filed since the grid was last empty
+    int filed = 0;   // boxes filed now
     uint64_t stamp = 0;  // queries so far: a box met in one query is offered once
 };
 

@@ -301,8 +301,10 @@ TEST_F(PhysicsTest, QueriesFollowEveryWayACollidersShapeOrPlaceChanges) {
     EXPECT_FALSE(hitsAt(38)) << "disabled";
     box->SetEnabled(true);
     EXPECT_TRUE(hitsAt(38));
+    Steps(1);  // moved again, and gone before a query files it again
     box->GetEntity()->DestroyComponent(box);
-    EXPECT_FALSE(physics->Raycast({38, 5}, {0, -1}, 10)) << "destroyed";
+    world.Frame(0.0f);
+    EXPECT_FALSE(physics->Raycast({37, 5}, {0, -1}, 10)) << "destroyed";
 }
 
 TEST_F(PhysicsTest, AQueryByLayerSeesALayerChangedSinceTheLastStep) {
