@@ -12,21 +12,12 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/registry.h"
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-std::string RunGame(const std::string& args) {
-    std::string cmd = std::string(FROSTLEAF_BINARY_DIR) + "/frostleaf " + args + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using testsupport::RunGame;
 
 TEST(HandheldReplay, TheHandheldMainMenuReplayTapsIntoTheForestAndWinsCoins) {
     testsupport::TempDir dir;
