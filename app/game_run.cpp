@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/output_paths.h"
 #include "engine/core/app_events.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -58,11 +59,33 @@ fl::Json Summary(fl::World& world, int frames) {
     return summary;
 }
 
+// Writes what the run still owes at its end (the recording, the screenshot at exit); a
+// file that could not be written fails the run.
+void FinishOutputs(fl::World& world, const fl::LaunchOptions& options, RunResult& result) {
+    fl::RenderSystem* render = fl::RenderSystem::Of(&world);
+    if (!options.screenshot.empty() && !(render && render->FinishScreenshot())) {
+        std::fprintf(stderr, "frostleaf: the screenshot %s was not written (see the error above)\n",
+                     options.screenshot.c_str());
+        result.exitCode = 1;
+    }
+    if (fl::InputSystem::Recording() && !fl::InputSystem::StopRecording()) {
+        std::fprintf(stderr, "frostleaf: the recording %s was not written (see the error above)\n",
+                     options.record.c_str());
+        result.exitCode = 1;
+    }
+}
+
 }  // namespace
 
 RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings) {
     RunResult result;
     result.printSummary = options.headless || options.frames >= 1;
+    if (std::string refused = CheckOutputPaths(options); !refused.empty()) {
+        std::fprintf(stderr, "frostleaf: %s\n", refused.c_str());
+        result.exitCode = 2;
+        result.printSummary = false;
+        return result;
+    }
     if (options.headless) {
         // The summary line owns stdout; the log keeps to warnings and errors on stderr.
         fl::Log::SetMinimumEchoLevel(fl::LogLevel::WARNING);
@@ -125,7 +148,17 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
             fl::InputSystem::RecordFrameTime(dt);
             world.Frame(dt);
             ++frames;
+            if (settings.afterFrame) settings.afterFrame(frames);
             if (options.frames >= 1 && frames >= options.frames) break;
+            // A replay watched in a window hands the controls back to the player at its end;
+            // a run given --frames was scripted to that end and stops there.
+            if (!options.headless && replaying &&
+                fl::InputSystem::ReplayFramesPlayed() >= fl::InputSystem::ReplayLength()) {
+                if (options.frames >= 1) break;
+                fl::InputSystem::StopReplay();
+                fl::Log::Info("INPUT replay over after " + std::to_string(frames) +
+                              " frames: the controls are the player's");
+            }
             if (options.headless && options.frames < 1 && replaying &&
                 fl::InputSystem::ReplayFramesPlayed() >= fl::InputSystem::ReplayLength())
                 break;
@@ -140,6 +173,7 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
             }
         }
         result.summary = Summary(world, frames);
+        if (result.exitCode == 0) FinishOutputs(world, options, result);
         fl::EngineModules::ShutdownAll();
     }
     SDL_Quit();

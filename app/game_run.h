@@ -19,6 +19,8 @@ struct RunClock {
 struct RunSettings {
     bool fixedFrameTime = false;  // --fixed-dt given: windowed frames last that long too
     RunClock clock = RunClock::Steady();
+    // Called after each frame with the number of frames run; tests push live input here.
+    std::function<void(int frames)> afterFrame;
 };
 
 struct RunResult {

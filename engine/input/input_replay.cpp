@@ -6,6 +6,7 @@
 #include <limits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -54,6 +55,9 @@ bool ParseInt(const std::string& s, int& out) {
 }  // namespace
 
 InputReplay InputReplay::Load(const std::string& path) {
+    // A folder opens as an empty file; say what it is instead.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw LoadError(path + ": is a folder, not a replay file");
     std::string text;
     if (!AtomicFile::Read(path, text)) throw LoadError(path + ": cannot open replay file");
     return Parse(text, path);

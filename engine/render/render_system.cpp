@@ -84,11 +84,18 @@ RenderSystem::~RenderSystem() {
         InputSystem::SetPointerMapper({});
         pointerMapperOwner = nullptr;
     }
-    if (!settings.screenshot.empty() && !screenshotTaken) {
-        if (framesDrawn > 0) SaveScreenshot(settings.screenshot);
-        else Log::Error("RENDER no frame was drawn for the screenshot " + settings.screenshot);
-    }
+    FinishScreenshot();
     DestroyBackend();
+}
+
+bool RenderSystem::FinishScreenshot() {
+    if (settings.screenshot.empty()) return true;
+    if (!screenshotTaken) {
+        screenshotTaken = true;
+        if (framesDrawn == 0) Log::Error("RENDER no frame was drawn for the screenshot " + settings.screenshot);
+        screenshotFailed = framesDrawn == 0 || !SaveScreenshot(settings.screenshot);
+    }
+    return !screenshotFailed;
 }
 
 RenderSystem* RenderSystem::Of(const World* w) { return w ? w->GetSystem<RenderSystem>() : nullptr; }
@@ -202,7 +209,7 @@ void RenderSystem::MaybeScreenshot() {
     if (settings.screenshot.empty() || screenshotTaken) return;
     int at = settings.screenshotFrame > 0 ? settings.screenshotFrame : settings.frames;
     if (at > 0 && framesDrawn == at) {
-        SaveScreenshot(settings.screenshot);
+        screenshotFailed = !SaveScreenshot(settings.screenshot);
         screenshotTaken = true;
     }
 }

@@ -55,6 +55,9 @@ public:
     SDL_Surface* CaptureFrame();
     // Writes the virtual screen as last drawn to a PNG (temp file, then rename).
     bool SaveScreenshot(const std::string& path);
+    // Takes the run's screenshot now if it is still due (the run is ending). False when the
+    // run asked for one and it could not be written, now or at its frame.
+    bool FinishScreenshot();
 
     RENDERBACKEND Backend() const { return backend; }
     SDL_Renderer* SdlRenderer() const { return renderer; }
@@ -107,6 +110,7 @@ private:
     bool ownsVideo = false;
     bool debugOverlay = false;
     bool screenshotTaken = false;
+    bool screenshotFailed = false;
     int framesDrawn = 0;
     int lastDrawCalls = 0;
     static inline RenderSystem* pointerMapperOwner = nullptr;  // whose window maps input pointers

@@ -1,11 +1,13 @@
 // The run loop the executable uses: a replay played in a window gives the run it gives
 // headless, whatever the real frame times are.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "app/game_run.h"
+#include "engine/core/app_events.h"
 #include "engine/core/assets.h"
 #include "support/temp_dir.h"
 
@@ -80,6 +82,51 @@ TEST(WindowedReplay, RecordedFrameTimesRuleBothPaths) {
     fl::Json headless = RunOf(replay, 600, true, temp.path.string());
     EXPECT_EQ(Outcome(windowed), Outcome(headless));
     EXPECT_NEAR(headless["gameTime"].get<double>(), 200 * 0.013 + 200 * 0.021 + 200 * 0.0166667, 0.01);
+}
+
+// A key as the window's event queue would deliver it.
+void PushKey(SDL_Keycode key, SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+}
+
+TEST(WindowedReplay, WhenTheReplayEndsTheKeysAreThePlayersAgain) {
+    testsupport::TempDir temp;
+    // From the main menu into the forest, ending on the level-clear popup with NEXT in focus.
+    const std::string replay = fl::Assets::Path("replays/MenuToForest.replay");
+    constexpr int kReplayEnd = 2041;
+    fl::LaunchOptions options;
+    options.replay = replay;
+    options.dataDir = temp.path.string();
+    JitteryClock clock;
+    frost::RunSettings settings;
+    settings.clock = clock.Clock();
+    settings.afterFrame = [&](int frames) {
+        if (frames == kReplayEnd + 10) PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+        if (frames == kReplayEnd + 12) PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+        if (frames == kReplayEnd + 120) fl::AppEvents::RequestQuit();
+    };
+    frost::RunResult run = frost::RunGame(options, settings);
+    fl::AppEvents::ClearQuit();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.summary["frames"], kReplayEnd + 120) << "the window stays open until the player closes it";
+    EXPECT_EQ(run.summary["events"]["OnPlayerFinish"], 1);
+    EXPECT_EQ(run.summary["input"]["replaying"], false);
+    EXPECT_NE(run.summary["scene"], "Forest") << "Enter on NEXT went on to the next level";
+    EXPECT_NE(run.summary["scene"], "Menu");
+}
+
+TEST(WindowedReplay, GivenFramesTheRunStopsWhereTheReplayEnds) {
+    testsupport::TempDir temp;
+    std::string replay = temp / "short.replay";
+    std::ofstream(replay) << "frostleaf-replay 1\n0 <Keyboard>/d 1\n30 <Keyboard>/d 0\nend 45\n";
+    JitteryClock clock;
+    fl::Json summary = RunOf(replay, 5000, false, temp.path.string(), &clock);
+    EXPECT_EQ(summary["frames"], 45);
 }
 
 TEST(HeadlessReplay, WithoutFramesTheRunEndsAtTheReplaysEnd) {
