@@ -82,7 +82,8 @@ void GameMenuMobile::SetCoinsNum(int v) {
 
 void GameMenuMobile::SetFruitsNum(int v) {
     fruitsNum = v;
-    SetText(fruitsAmount, std::to_string(v) + "/" + std::to_string(levelData ? levelData->FruitsMax() : 0));
+    // A level without a record has no count to reach: the fruits taken alone.
+    SetText(fruitsAmount, levelData ? std::to_string(v) + "/" + std::to_string(levelData->FruitsMax()) : std::to_string(v));
 }
 
 void GameMenuMobile::SetUpControlsAndCoins() {
@@ -155,11 +156,17 @@ void GameMenuMobile::Initialize(fl::Entity* newPlayer) {
     Show(heart1, true);
     Show(heart2, true);
     Show(heart3, true);
-    LevelMobile* level = ChosenLevel(true);
-    if (!level) return;
-    levelData = level;
+    // A level started by itself plays on its own record, as one chosen on the pages does.
+    if (LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld()))
+        lm->ChooseLevelOfScene(GetWorld()->Scenes().ActiveSceneName());
+    // Without a record (a level in no pack) nothing of another level's record may be paid.
+    levelData = ChosenLevel(true);
     SetFruitsNum(0);
-    if (!level->CoinEnabled().empty()) coinsOnLevel = level->CoinEnabled();
+    if (!levelData) {
+        coinsOnLevel.clear();
+        return;
+    }
+    if (!levelData->CoinEnabled().empty()) coinsOnLevel = levelData->CoinEnabled();
 }
 
 void GameMenuMobile::SetPlayerHealth(fl::Entity*) {
@@ -206,20 +213,25 @@ void GameMenuMobile::LevelWin() {
     popupOpened = true;
     levelPassed = true;
     fl::Time::SetTimeScale(0.0f);
-    if (LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld())) {
-        if (lm->CurrentLevel() < 0) return;
-        levelData = lm->CurrentLevelRecord();
-    } else {
-        fl::Log::Warning("GAMEMANAGER LevelsMenu Error!");
-    }
+    if (LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld())) levelData = lm->CurrentLevelRecord();
+    else fl::Log::Warning("GAMEMANAGER LevelsMenu Error!");
     LevelMobile* r = levelData;
-    if (!r) return;
-    int coins = StoredCoins();
 
     int current = 0, maximum = 0;
     ReadHeroHealth(GetWorld()->FindWithTag("Player"), current, maximum);
     SetText(heartAmount, std::to_string(current) + "/" + std::to_string(maximum));
     Show(heartImg, false);
+    if (!r) {
+        // A level no pack holds has no marks to earn or coins to pay; the popup still
+        // comes up, so the win never leaves the player in a frozen level.
+        Show(timeImg, false);
+        Show(fruitImg, false);
+        SetText(timeAmount, std::to_string(currentSeconds));
+        SetText(fruitAmount, std::to_string(fruitsNum));
+        Show(winPopup, true);
+        return;
+    }
+    int coins = StoredCoins();
     if (current == maximum) {
         Show(heartImg, true);
         if (!r->NoDamadge()) {
@@ -309,12 +321,13 @@ void GameMenuMobile::OnLevelMenuPressed() {
 void GameMenuMobile::OnNextPressed() {
     ButtonClickSFX();
     LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld());
-    if (!lm || lm->CurrentLevel() < 0) {
+    if (!lm) {
         fl::Log::Warning("GAMEMANAGER LevelsMenu Error!");
         return;
     }
-    levelData = lm->CurrentLevelRecord();
-    LevelsMobile* list = lm->Levels();
+    levelData = ChosenLevel(true);
+    // A level no pack holds has no next one: back to the level pages, as after a pack's last.
+    LevelsMobile* list = levelData ? lm->Levels() : nullptr;
     const int next = lm->CurrentLevel() + 1;
     if (list && next < static_cast<int>(list->LevelsList().size()) && !list->LevelsList()[next].UnderConstructon()) {
         const LevelMobile& n = list->LevelsList()[next];

@@ -55,6 +55,27 @@ LevelMobile* LevelsMenuMobile::CurrentLevelRecord() {
     return &list->LevelsList()[currentLevel];
 }
 
+bool LevelsMenuMobile::ChooseLevelOfScene(const std::string& scene) {
+    if (LevelMobile* r = CurrentLevelRecord(); r && r->LevelSceneName() == scene) return true;
+    for (int p = 0; p < static_cast<int>(levelsPack.size()); ++p) {
+        LevelsMobile* list = levelsPack[p].Levels().get();
+        if (!list) continue;
+        auto& records = list->LevelsList();
+        for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+            if (records[i].LevelSceneName() != scene) continue;
+            currentPack = p;
+            currentLevel = i;
+            const int n = static_cast<int>(CollectButtons().size());
+            currentPage = n > 0 ? i / n : 0;
+            // The pages were never shown, so the record holds only what was authored: without
+            // this a win would pay again for marks and coins earned in earlier runs.
+            LevelKeys::ReadStored(records[i], fl::Preferences::Store());
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<fl::Button*> LevelsMenuMobile::CollectButtons() const {
     std::vector<fl::Button*> out;
     if (!levelButtons) return out;

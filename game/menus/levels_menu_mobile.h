@@ -41,6 +41,10 @@ public:
     int CurrentPack() const { return currentPack; }
     // The chosen level's record, or null when there is none.
     LevelMobile* CurrentLevelRecord();
+    // A level scene started by itself (not through the pages): when no chosen level plays
+    // `scene`, its record among the packs becomes the chosen level, its pack and page the
+    // ones shown, with the stored progress read into it. False when no pack holds it.
+    bool ChooseLevelOfScene(const std::string& scene);
     const std::vector<fl::Button*>& Bttns() const { return bttns; }
 
     void ShowMenu() override;

@@ -309,6 +309,60 @@ TEST(HandheldLevel, NextGoesOnOpensTheUnlockPopupForACostlyLevelOrReturnsToThePa
     EXPECT_EQ(fl::Time::TimeScale(), 1.0f);
 }
 
+// A level scene started by itself (--level), on a handheld.
+struct ByItself : FreshAssets, menustest::Game {
+    GameMenuMobile* menu = nullptr;
+    LevelsMenuMobile* lm = nullptr;
+    // `stored` goes into the preferences before the hero arrives, as earlier runs left it.
+    ByItself(const std::string& scene, const std::function<void()>& stored)
+        : Game(scene, "", [](fl::LaunchOptions& o) { o.device = "handheld"; }) {
+        lm = LevelsMenuMobile::Of(*world);
+        stored();
+        menu = dynamic_cast<GameMenuMobile*>(GameMenu::Instance());
+        for (int i = 0; i < 300 && menu && !menu->Player(); ++i) Frames(1);
+    }
+};
+
+TEST(HandheldLevel, ALevelStartedByItselfPlaysOnItsOwnRecordWithWhatEarlierRunsStored) {
+    ByItself level("Forest", [] {
+        Preferences::SetInt(PrefKeys::coinsAmount, 7);
+        Preferences::SetInt("ForestNoDamadge", 1);
+        Preferences::SetInt("ForestCoin0", 0);
+    });
+    ASSERT_NE(level.menu, nullptr);
+    ASSERT_NE(level.menu->Player(), nullptr);
+    ASSERT_NE(level.menu->LevelData(), nullptr) << "the forest's own record";
+    LevelMobile& r = level.lm->Levels()->LevelsList()[level.lm->CurrentLevel()];
+    EXPECT_EQ(r.LevelSceneName(), "Forest");
+    EXPECT_EQ(level.menu->fruitsAmount->GetText(), "0/" + std::to_string(r.FruitsMax()));
+
+    level.menu->SetCurrentSeconds(40);
+    level.menu->SetFruitsNum(r.FruitsMax());
+    r.CoinEnabled()[1] = false;  // taken in this run
+    level.menu->LevelWin();
+    EXPECT_TRUE(Shown(level.menu->winPopup));
+    EXPECT_EQ(Preferences::GetInt(PrefKeys::coinsAmount), 7 + 3)
+        << "the time and fruit marks and coin 1; no damage and coin 0 were paid in an earlier run";
+    EXPECT_EQ(Preferences::GetInt("ForestSecondsSpend"), 40);
+}
+
+TEST(HandheldLevel, AWinInALevelNoPackHoldsShowsThePopupPaysNothingAndNextLeadsToThePages) {
+    ByItself level("CombatTest", [] { Preferences::SetInt(PrefKeys::coinsAmount, 7); });
+    ASSERT_NE(level.menu, nullptr);
+    ASSERT_NE(level.menu->Player(), nullptr);
+    EXPECT_EQ(level.menu->LevelData(), nullptr);
+    level.menu->FruitCounterUpdate();
+    EXPECT_EQ(level.menu->fruitsAmount->GetText(), "1") << "no count to reach";
+    level.menu->LevelWin();
+    EXPECT_TRUE(Shown(level.menu->winPopup)) << "the win never leaves a frozen level";
+    EXPECT_FALSE(Shown(level.menu->timeImg) || Shown(level.menu->fruitImg));
+    EXPECT_EQ(Preferences::GetInt(PrefKeys::coinsAmount), 7);
+    level.menu->OnNextPressed();
+    level.Frames(2);
+    EXPECT_EQ(level.Scene(), "Menu");
+    EXPECT_EQ(MenuManager::Instance()->Top(), level.lm);
+}
+
 TEST(HandheldLevel, WithoutTheJoystickKeyTheButtonsShowAndTheDownButtonOnlyOnAOneWayPlatform) {
     Forest level;
     ASSERT_FALSE(Preferences::HasKey(PrefKeys::joystickEnabled));
