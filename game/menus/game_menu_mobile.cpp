@@ -243,9 +243,9 @@ void GameMenuMobile::LevelWin() {
 
     SetText(timeAmount, std::to_string(currentSeconds) + "/" + std::to_string(r->SecondsRecord()));
     Show(timeImg, false);
-    if (currentSeconds > 0 && currentSeconds <= r->SecondsRecord()) {
+    if (r->TimeMarkFor(currentSeconds)) {
         Show(timeImg, true);
-        if (r->SecondsSpend() == 0 || r->SecondsSpend() > r->SecondsRecord()) ++coins;
+        if (!r->TimeMarkFor(r->SecondsSpend())) ++coins;  // earned for the first time
         if (r->SecondsSpend() == 0 || currentSeconds < r->SecondsSpend()) {
             Store(LevelKeys::SecondsSpend(*r), currentSeconds);
             r->SetSecondsSpend(currentSeconds);

@@ -127,7 +127,7 @@ void LevelsMenuMobile::ShowPage() {
             LevelKeys::ReadStored(r, store);
             look->SetLevelClosed(r.LevelCost() > 0);
             look->SetWinDamage(r.NoDamadge());
-            look->SetWinTime(r.SecondsSpend() >= 1 && r.SecondsSpend() < r.SecondsRecord());
+            look->SetWinTime(r.TimeMarkFor(r.SecondsSpend()));
             look->SetWinFruits(r.FruitsCollected() >= r.FruitsMax());
         }
         look->SetLevelName(r.LevelName());

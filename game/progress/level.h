@@ -63,6 +63,9 @@ public:
     int LevelCost() const { return levelCost; }
     void SetLevelCost(int value) { levelCost = value; }
     int SecondsRecord() const { return secondsRecord; }
+    // The time mark: some seconds counted, and no more than the limit. The win popup, its
+    // coin and the level button all ask this, so no coin is paid for a mark never shown.
+    bool TimeMarkFor(int seconds) const { return seconds > 0 && seconds <= secondsRecord; }
     int SecondsSpend() const { return secondsSpend; }
     void SetSecondsSpend(int value) { secondsSpend = value; }
     // One flag per coin number; true = the coin is still to be taken.

@@ -104,7 +104,7 @@ TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTh
     Preferences::SetInt(LevelKeys::Cost(swamp), 0);
     Preferences::SetInt(LevelKeys::SecondsSpend(swamp), swamp.SecondsRecord() - 1);
     Preferences::SetInt(LevelKeys::NoDamadge(swamp), 1);
-    Preferences::SetInt(LevelKeys::SecondsSpend(canyon), canyon.SecondsRecord());  // at the limit: no mark
+    Preferences::SetInt(LevelKeys::SecondsSpend(canyon), canyon.SecondsRecord() + 1);  // over the limit: no mark
     Preferences::SetInt(LevelKeys::FruitsCollected(canyon), canyon.FruitsMax());
     Preferences::SetInt("ThicketCost", 0);
     Preferences::SetInt("ThicketNoDamadge", 1);
@@ -252,6 +252,22 @@ TEST(HandheldLevel, TheTimeMarkNeedsSomeSecondsWithinTheLimitAndOnlyItsFirstTime
         EXPECT_EQ(level.Level().SecondsSpend(), c.bestAfter);
         EXPECT_EQ(level.Coins() - before, c.coinsAdded);
     }
+}
+
+// The popup, its coin and the level button follow one rule: a time at the limit earns the mark.
+TEST(HandheldLevel, AWinAtExactlyTheLimitShowsTheTimeMarkOnThePopupAndThenOnTheLevelButton) {
+    Forest level;
+    const int limit = level.Level().SecondsRecord();
+    level.Level().SetNoDamadge(true);  // only the time mark can pay here
+    level.Level().SetFruitsCollected(level.Level().FruitsMax());
+    level.menu->SetCurrentSeconds(limit);
+    level.menu->LevelWin();
+    EXPECT_TRUE(Shown(level.menu->timeImg));
+    EXPECT_EQ(level.Coins(), 7 + 1);
+    level.menu->OnLevelMenuPressed();
+    level.Frames(2);
+    ASSERT_EQ(level.Top(), level.lm);
+    EXPECT_TRUE(Shown(level.LookOf("Forest")->star2Img)) << "the mark that was paid is shown";
 }
 
 TEST(HandheldLevel, AFailurePutsTheAttemptsCoinsBackPaysNothingAndShowsTheInterstitialUnlessAdsAreOff) {
