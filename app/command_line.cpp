@@ -56,6 +56,14 @@ Apply Extra(const char* key) {
     };
 }
 
+// --fullscreen and --windowed: one of them, read by the render module.
+std::string Window(CommandLine& c, const char* how) {
+    auto it = c.options.extra.find("window");
+    if (it != c.options.extra.end() && it->second != how) return "--fullscreen and --windowed cannot both be given";
+    c.options.extra["window"] = how;
+    return "";
+}
+
 Apply Command(const char* name) {
     return [=](CommandLine& c, const std::string&) {
         c.command = name;
@@ -105,7 +113,11 @@ const std::vector<Flag>& Flags() {
         {"--record", "FILE", "record the controls and frame times of this run to FILE", Text(&fl::LaunchOptions::record)},
         {"--replay", "FILE", "play the run recorded in FILE (a headless run ends at its end)",
          Text(&fl::LaunchOptions::replay)},
-        {"--screenshot", "FILE", "save a PNG of the screen at exit (or at --screenshot-frame)",
+        {"--fullscreen", nullptr, "start full screen (this run; the settings keep their own choice)",
+         [](CommandLine& c, const std::string&) { return Window(c, "fullscreen"); }},
+        {"--windowed", nullptr, "start in a window (this run; the settings keep their own choice)",
+         [](CommandLine& c, const std::string&) { return Window(c, "windowed"); }},
+        {"--screenshot", "FILE", "save a PNG of the screen at exit (or at --screenshot-frame);\nin a window, the window as shown",
          Text(&fl::LaunchOptions::screenshot)},
         {"--screenshot-frame", "N", "frame at which to take the screenshot",
          Int(&fl::LaunchOptions::screenshotFrame, "--screenshot-frame", 0)},

@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
+
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
 #include "engine/render/component_list.h"
@@ -34,7 +36,13 @@ void Camera::SetZoom(float value) {
 Vec2 Camera::Center() const { return GetEntity()->Position().xy(); }
 
 Vec2 Camera::ViewHalfSize(float z) {
-    return Vec2{kVirtualWidth / kPixelsPerUnit, kVirtualHeight / kPixelsPerUnit} * (0.5f / z);
+    return Vec2{screenWidth / kPixelsPerUnit, screenHeight / kPixelsPerUnit} * (0.5f / z);
+}
+
+void Camera::SetScreenSize(int width, int height) {
+    // Never smaller than the screen the levels and menus are laid out for.
+    screenWidth = std::max(width, static_cast<int>(kVirtualWidth));
+    screenHeight = std::max(height, static_cast<int>(kVirtualHeight));
 }
 
 Box Camera::ViewBox() const { return Box{Center(), ViewHalfSize(zoom)}; }

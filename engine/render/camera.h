@@ -1,5 +1,6 @@
 // Camera: an orthographic view of the world centred on its entity. At zoom 1 it shows the
-// whole virtual screen, 480x270 pixels at 16 pixels per unit (30 x 16.875 units).
+// whole virtual screen, 480x270 pixels at 16 pixels per unit (30 x 16.875 units), or more
+// when a window of another shape is filled by widening the screen (RenderSystem).
 // The level's camera entity is tagged "MainCamera"; a FollowCamera among its children
 // moves it.
 #pragma once
@@ -34,6 +35,12 @@ public:
     Box ViewBox() const;
     static Vec2 ViewHalfSize(float zoom);
 
+    // The virtual screen in pixels: 480x270, or larger along an axis when the render system
+    // fills a window by showing more (set before each frame it draws).
+    static int ScreenWidth() { return screenWidth; }
+    static int ScreenHeight() { return screenHeight; }
+    static void SetScreenSize(int width, int height);
+
     // Active, enabled cameras (all worlds; callers filter by world).
     static const std::vector<Camera*>& ActiveCameras();
     // The camera that draws the screen: the deepest active camera of the world, preferring
@@ -43,6 +50,10 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static inline int screenWidth = kVirtualWidth;
+    static inline int screenHeight = kVirtualHeight;
 };
 
 }  // namespace fl

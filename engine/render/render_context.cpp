@@ -13,14 +13,14 @@ Box View::WorldBox() const { return Box{center, Camera::ViewHalfSize(zoom)}; }
 
 Vec2 View::ToScreen(Vec2 world) const {
     float s = Scale();
-    return {(world.x - center.x) * s + Camera::kVirtualWidth * 0.5f,
-            Camera::kVirtualHeight * 0.5f - (world.y - center.y) * s};
+    return {(world.x - center.x) * s + Camera::ScreenWidth() * 0.5f,
+            Camera::ScreenHeight() * 0.5f - (world.y - center.y) * s};
 }
 
 Vec2 View::ToWorld(Vec2 screen) const {
     float s = Scale();
-    return {(screen.x - Camera::kVirtualWidth * 0.5f) / s + center.x,
-            (Camera::kVirtualHeight * 0.5f - screen.y) / s + center.y};
+    return {(screen.x - Camera::ScreenWidth() * 0.5f) / s + center.x,
+            (Camera::ScreenHeight() * 0.5f - screen.y) / s + center.y};
 }
 
 TextureCache::~TextureCache() { Clear(); }

@@ -11,6 +11,7 @@
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/application.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_overlay.h"
@@ -56,6 +57,7 @@ RenderSystem::Settings RenderSystem::SettingsFor(const LaunchOptions& o) {
     s.screenshot = o.screenshot;
     s.screenshotFrame = o.screenshotFrame;
     s.frames = o.frames;
+    if (auto it = o.extra.find("window"); it != o.extra.end()) s.fullscreen = it->second == "fullscreen" ? 1 : 0;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool dummy = driver && std::string(driver) == "dummy";
     if (o.headless) s.backend = o.screenshot.empty() ? RENDERBACKEND::NONE : RENDERBACKEND::OFFSCREEN;
@@ -64,6 +66,11 @@ RenderSystem::Settings RenderSystem::SettingsFor(const LaunchOptions& o) {
 }
 
 RenderSystem::RenderSystem(World& w, Settings s) : world(w), settings(std::move(s)) {
+    Camera::SetScreenSize(kW, kH);
+    if (settings.backend == RENDERBACKEND::WINDOW) {
+        video = VideoSettings::Stored();
+        if (settings.fullscreen >= 0) video.fullscreen = settings.fullscreen == 1;  // this run only
+    }
     if (settings.backend == RENDERBACKEND::WINDOW) CreateWindowBackend();
     if (settings.backend == RENDERBACKEND::OFFSCREEN || (settings.backend == RENDERBACKEND::WINDOW && !renderer)) {
         if (settings.backend == RENDERBACKEND::WINDOW) Log::Warning("RENDER no window; drawing off screen");
@@ -86,6 +93,7 @@ RenderSystem::~RenderSystem() {
     }
     FinishScreenshot();
     DestroyBackend();
+    Camera::SetScreenSize(kW, kH);
 }
 
 bool RenderSystem::FinishScreenshot() {
@@ -108,20 +116,17 @@ void RenderSystem::CreateWindowBackend() {
         }
         ownsVideo = true;
     }
-    // The largest whole-number scale that leaves room on the desktop.
-    int scale = 3;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        scale = std::max(1, std::min((usable.w * 9 / 10) / kW, (usable.h * 9 / 10) / kH));
+    int scale = video.windowScale > 0 ? video.windowScale : FitWindowScale();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: pixel art stays sharp
-    window = SDL_CreateWindow("Frostleaf", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale, kH * scale,
-                              SDL_WINDOW_RESIZABLE);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (video.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window = SDL_CreateWindow("Frostleaf", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale, kH * scale, flags);
     if (!window) {
         Log::Error(std::string("RENDER cannot open the window: ") + SDL_GetError());
         return;
     }
     SDL_SetWindowMinimumSize(window, kW, kH);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    Uint32 vsync = video.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
         Log::Error(std::string("RENDER cannot create a renderer: ") + SDL_GetError());
@@ -129,14 +134,52 @@ void RenderSystem::CreateWindowBackend() {
         window = nullptr;
         return;
     }
-    screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
-    lightMap = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
-    if (!screen || !lightMap) {
-        Log::Error(std::string("RENDER cannot create the virtual screen: ") + SDL_GetError());
+    ScreenLayout layout = WindowLayout();
+    if (!CreateScreenTextures(layout.width, layout.height)) {
         DestroyBackend();
         return;
     }
     backend = RENDERBACKEND::WINDOW;
+}
+
+bool RenderSystem::CreateScreenTextures(int w, int h) {
+    if (lightMap) SDL_DestroyTexture(lightMap);
+    if (screen) SDL_DestroyTexture(screen);
+    screen = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    lightMap = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!screen || !lightMap) {
+        Log::Error(std::string("RENDER cannot create the virtual screen: ") + SDL_GetError());
+        return false;
+    }
+    screenW = w;
+    screenH = h;
+    Camera::SetScreenSize(w, h);
+    return true;
+}
+
+int RenderSystem::FitWindowScale() const {
+    // The largest whole-number scale that leaves room on the desktop.
+    SDL_Rect usable;
+    int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 3;
+    return std::clamp(std::min((usable.w * 9 / 10) / kW, (usable.h * 9 / 10) / kH), 1, VideoSettings::kMaxWindowScale);
+}
+
+void RenderSystem::ApplyVideo(const VideoSettings& v) {
+    VideoSettings old = video;
+    video = v;
+    if (!window) return;
+    if (v.fullscreen != old.fullscreen &&
+        SDL_SetWindowFullscreen(window, v.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warning(std::string("RENDER cannot switch full screen: ") + SDL_GetError());
+    // A window the player sized by hand keeps its size until the scale itself changes.
+    if (!v.fullscreen && v.windowScale != old.windowScale) {
+        int scale = v.windowScale > 0 ? v.windowScale : FitWindowScale();
+        SDL_SetWindowSize(window, kW * scale, kH * scale);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    if (v.vsync != old.vsync && SDL_RenderSetVSync(renderer, v.vsync ? 1 : 0) != 0)
+        Log::Warning(std::string("RENDER cannot switch vsync: ") + SDL_GetError());
 }
 
 bool RenderSystem::CreateOffscreenBackend() {
@@ -183,9 +226,11 @@ void RenderSystem::HandleEvent(const SDL_Event& e) {
 
 void RenderSystem::ToggleFullscreen() {
     if (!window) return;
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Log::Warning(std::string("RENDER cannot switch full screen: ") + SDL_GetError());
+    VideoSettings v = video;
+    v.fullscreen = !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    video.fullscreen = !v.fullscreen;  // what the window is now, whatever was stored
+    ApplyVideo(v);
+    v.Store();
 }
 
 void RenderSystem::SetDebugOverlay(bool on) {
@@ -216,6 +261,13 @@ void RenderSystem::MaybeScreenshot() {
 
 bool RenderSystem::DrawFrame() {
     if (!renderer || !screen) return false;
+    if (backend == RENDERBACKEND::WINDOW) {
+        ScreenLayout layout = WindowLayout();
+        if ((layout.width != screenW || layout.height != screenH) && !CreateScreenTextures(layout.width, layout.height)) {
+            DestroyBackend();
+            return false;
+        }
+    }
     Camera* cam = Camera::Main(&world);
     View view;
     Color background{0, 0, 0, 1};
@@ -418,6 +470,35 @@ void RenderSystem::DrawLights(RenderContext& ctx) {
     for (Light2D* l : seen) drawGlow(l, l->intensity * 0.12f);
 }
 
+RenderSystem::ScreenLayout RenderSystem::Layout(int ow, int oh, SCALINGMODE mode) {
+    ScreenLayout out;
+    int scale = std::min(ow / kW, oh / kH);
+    if (mode == SCALINGMODE::INTEGER || scale < 1) {
+        out.picture = Letterbox(ow, oh);
+        return out;
+    }
+    // Whole screen pixels over the whole output, an even count so the centre falls on a
+    // pixel edge; a window far from 16:9 keeps bars beyond twice the screen's extent.
+    auto cover = [scale](int output, int base) {
+        int n = (output + scale - 1) / scale;
+        n += n & 1;
+        return std::min(n, 2 * base);
+    };
+    out.width = cover(ow, kW);
+    out.height = cover(oh, kH);
+    int w = out.width * scale, h = out.height * scale;
+    // Centred: what reaches past the output is split between both edges.
+    out.picture = {(ow - w) / 2, (oh - h) / 2, w, h};
+    return out;
+}
+
+RenderSystem::ScreenLayout RenderSystem::WindowLayout() const {
+    int ow = 0, oh = 0;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    if (ow <= 0 || oh <= 0) return {};
+    return Layout(ow, oh, Application::IsHandheld() ? SCALINGMODE::INTEGER : video.scaling);
+}
+
 SDL_Rect RenderSystem::Letterbox(int ow, int oh) {
     int scale = std::min(ow / kW, oh / kH);
     if (scale >= 1) return {(ow - kW * scale) / 2, (oh - kH * scale) / 2, kW * scale, kH * scale};
@@ -438,28 +519,54 @@ Vec2 RenderSystem::WindowPointToScreen(const RenderSystem* rs, int x, int y, Uin
     // The letterbox is laid out in renderer output pixels, which differ from window
     // points on high-density displays.
     int ow = ww, oh = wh;
-    if (rs && rs->Window() == window && rs->SdlRenderer()) SDL_GetRendererOutputSize(rs->SdlRenderer(), &ow, &oh);
-    if (ow <= 0 || oh <= 0) return p;
-    SDL_Rect box = Letterbox(ow, oh);
+    ScreenLayout layout;
+    layout.picture = Letterbox(ow, oh);
+    if (rs && rs->Window() == window && rs->SdlRenderer()) {
+        SDL_GetRendererOutputSize(rs->SdlRenderer(), &ow, &oh);
+        if (ow <= 0 || oh <= 0) return p;
+        layout = rs->WindowLayout();
+    }
+    const SDL_Rect& box = layout.picture;
     float px = p.x * ow / ww, py = p.y * oh / wh;
-    return {(px - box.x) * kW / box.w, (py - box.y) * kH / box.h};
+    return {(px - box.x) * layout.width / box.w, (py - box.y) * layout.height / box.h};
+}
+
+void RenderSystem::Compose() {
+    SDL_SetRenderTarget(renderer, nullptr);
+    // The whole output, even before the renderer has heard of a resize (a window made full
+    // screen at creation, with no window manager to announce it).
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect dst = WindowLayout().picture;
+    SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, screen, nullptr, &dst);
 }
 
 void RenderSystem::Present() {
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    Compose();
+    SDL_RenderPresent(renderer);
+}
+
+SDL_Surface* RenderSystem::CaptureWindow() {
+    if (backend != RENDERBACKEND::WINDOW || !renderer || !screen) return nullptr;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    SDL_Rect dst = Letterbox(ow, oh);
-    SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, screen, nullptr, &dst);
-    SDL_RenderPresent(renderer);
+    if (ow <= 0 || oh <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    Compose();
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        Log::Error(std::string("RENDER cannot read the window: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
 }
 
 SDL_Surface* RenderSystem::CaptureFrame() {
     if (!renderer || !screen) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, screenW, screenH, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     SDL_SetRenderTarget(renderer, screen);
     int rc = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
@@ -473,7 +580,7 @@ SDL_Surface* RenderSystem::CaptureFrame() {
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path) {
-    SDL_Surface* s = CaptureFrame();
+    SDL_Surface* s = backend == RENDERBACKEND::WINDOW ? CaptureWindow() : CaptureFrame();
     if (!s) {
         Log::Error("RENDER no picture to save as " + path);
         return false;

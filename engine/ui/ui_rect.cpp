@@ -1,6 +1,7 @@
 #include "engine/ui/ui_rect.h"
 
 #include "engine/core/entity.h"
+#include "engine/render/camera.h"
 
 namespace fl {
 
@@ -25,7 +26,10 @@ Box UIRect::RectIn(const Box& parent) const {
 
 Box UIRect::ScreenRect() const { return RectIn(RectOf(GetEntity() ? GetEntity()->Parent() : nullptr)); }
 
-Box UIRect::Screen() { return Box{{kScreenWidth * 0.5f, kScreenHeight * 0.5f}, {kScreenWidth * 0.5f, kScreenHeight * 0.5f}}; }
+Box UIRect::Screen() {
+    Vec2 half{Camera::ScreenWidth() * 0.5f, Camera::ScreenHeight() * 0.5f};
+    return Box{half, half};
+}
 
 Box UIRect::RectOf(const Entity* e) {
     if (!e) return Screen();

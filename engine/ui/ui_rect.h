@@ -1,5 +1,6 @@
-// UIRect: where a UI element sits, in virtual-screen pixels (480x270, origin top-left,
-// y down), relative to the rect of its nearest ancestor that has one (else the screen).
+// UIRect: where a UI element sits, in virtual-screen pixels (480x270, or wider or taller
+// when the window is filled; origin top-left, y down), relative to the rect of its nearest
+// ancestor that has one (else the screen). Elements anchored to an edge follow that edge.
 //
 // Anchors are fractions of the parent rect ((0,0) top-left, (1,1) bottom-right). With
 // anchorMin == anchorMax the element keeps `size` and its pivot sits `position` pixels
@@ -32,7 +33,7 @@ public:
     // This element's rect on the virtual screen.
     Box ScreenRect() const;
 
-    // The whole virtual screen.
+    // The whole virtual screen as it is now (Camera::ScreenWidth/Height).
     static Box Screen();
     // The rect an entity occupies: its UIRect's, else its nearest ancestor's, else the screen.
     static Box RectOf(const Entity* e);

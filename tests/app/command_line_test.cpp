@@ -30,6 +30,7 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstandNamingTheWord) {
         {{"--screenshot-frame", "-1"}, "--screenshot-frame"},
         {{"--headless"}, "--headless needs --frames N or --replay FILE"},
         {{"--headless", "--level", "Forest"}, "--headless needs"},
+        {{"--fullscreen", "--windowed"}, "cannot both be given"},
     };
     for (const auto& c : cases) {
         CommandLine line = ParseCommandLine(c.args);
@@ -59,6 +60,8 @@ TEST(CommandLine, ReadsEveryFlagIntoTheLaunchOptions) {
 
     EXPECT_EQ(ParseCommandLine({"--headless", "--replay", "r.replay"}).error, "") << "a replay ends a headless run";
     EXPECT_EQ(ParseCommandLine({"--print-progress"}).command, "print-progress");
+    EXPECT_EQ(ParseCommandLine({"--fullscreen"}).options.extra.at("window"), "fullscreen");
+    EXPECT_EQ(ParseCommandLine({"--windowed", "--windowed"}).options.extra.at("window"), "windowed");
     EXPECT_TRUE(ParseCommandLine({"--help", "--headless"}).help) << "help wins over the checks";
 }
 
