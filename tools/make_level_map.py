@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # keep tools/ free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_forest_tileset import noise  # noqa: E402
+from make_tilesets import noise  # noqa: E402
 from pngfile import png, write_atomic  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -137,9 +137,11 @@ def scene():
          "children": [{"name": "Daylight", "components": [
              {"type": "Light2D", "lightType": "GLOBAL", "intensity": 0.8, "color": "#E8ECFF"}]}]},
         {"name": "Waypoints", "children": waypoints},
+        # One figure per hero, in hero order; the level map shows the chosen one.
         {"name": "MapHero", "position": world(WAYPOINTS[0]),
-         "children": [{"name": "Hero0", "position": [0, 0.1, 0], "components": [
-             {"type": "SpriteRenderer", "sprite": "hero_idle_0", "orderInLayer": 10}]}]},
+         "children": [{"name": "Hero%d" % i, "position": [0, 0.1, 0], "components": [
+             {"type": "SpriteRenderer", "sprite": sprite, "orderInLayer": 10}]}
+             for i, sprite in enumerate(["hero_idle_0", "wren_idle_0", "ember_idle_0"])]},
         {"name": "MapWalker", "components": [
             {"type": "MoveOnMap", "hero": "/MapHero",
              "waypoints": ["Waypoints/Waypoint%d" % (i + 1) for i in range(len(WAYPOINTS))],
