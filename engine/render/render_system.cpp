@@ -18,6 +18,7 @@
 #include "engine/render/follow_camera.h"
 #include "engine/render/light_2d.h"
 #include "engine/render/renderer.h"
+#include "engine/render/window_icon.h"
 #include "engine/tilemap/level_properties.h"
 #include "engine/tilemap/tilemap.h"
 
@@ -110,6 +111,10 @@ RenderSystem* RenderSystem::Of(const World* w) { return w ? w->GetSystem<RenderS
 
 void RenderSystem::CreateWindowBackend() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The window's class (X11) and app id (Wayland) name the desktop entry, so docks
+        // group the window under the game's icon; a value set by the user stays.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", Application::Identifier().c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", Application::Identifier().c_str(), 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::Error(std::string("RENDER cannot start video: ") + SDL_GetError());
             return;
@@ -125,6 +130,7 @@ void RenderSystem::CreateWindowBackend() {
         return;
     }
     SDL_SetWindowMinimumSize(window, kW, kH);
+    WindowIcon::Apply(window);
     Uint32 vsync = video.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
