@@ -81,7 +81,10 @@ PALETTES = {
                   STONE_HI=(120, 160, 150), STONE=(78, 112, 108), STONE_LO=(52, 78, 80), MORTAR=(34, 50, 56),
                   MOSS=(110, 150, 60), WOOD_HI=(180, 150, 100), WOOD=(128, 98, 62), WOOD_LO=(88, 64, 44),
                   MUD_HI=(110, 120, 80), MUD=(70, 80, 56), MUD_LO=(44, 52, 40), RED=(190, 80, 140),
-                  YELLOW=(220, 220, 120), CAP=(150, 90, 160)),
+                  YELLOW=(220, 220, 120), CAP=(150, 90, 160),
+                  # Its own details: still water in the pools, lily pads on it, wet bank lips.
+                  WATER_HI=(170, 214, 206), WATER=(64, 118, 122), WATER_LO=(40, 80, 90),
+                  LILY_HI=(170, 220, 110), LILY=(92, 160, 78), BLOSSOM=(240, 190, 220)),
     "desert": dict(FOREST, INK=(58, 30, 26), GRASS_HI=(255, 236, 170), GRASS=(240, 200, 120), GRASS_LO=(206, 156, 88),
                    DIRT_HI=(226, 140, 90), DIRT=(192, 102, 64), DIRT_LO=(154, 76, 50), DIRT_DEEP=(118, 56, 42),
                    PEBBLE=(250, 214, 160), PATH_HI=(250, 224, 160), PATH=(228, 188, 120),
@@ -95,6 +98,56 @@ MATERIALS = {
     "forest": {},
     "swamp": {},
     "desert": {"grass": "sand", "dirt": "sand"},
+}
+
+
+def swamp_bank(t, name, seed):
+    """Swamp tops: the moss ends in a lip of wet mud with a shine, and reed stubs poke up."""
+    if not name.startswith("ground_top"):
+        return
+    for x in range(T):
+        y = next((y for y in range(5, 9) if t.get(x, y) == DIRT_LO), None)
+        if y is not None:
+            t.put(x, y, MUD_HI if noise(x, y, seed) < 90 else MUD)
+            if y + 1 < T:
+                t.put(x, y + 1, MUD_LO)
+    # Reed stubs: short bright stalks standing in the moss.
+    for i in range(2):
+        x = 2 + noise(i, 13, seed) % 12
+        if t.get(x, 1) == GRASS_HI:
+            t.put(x, 1, LILY_HI)
+            t.put(x, 2, LILY)
+
+
+def swamp_pool(t, name, seed):
+    """Swamp pools are still water, not mud: a dark surface with a reflected line and lily pads."""
+    if not name.startswith("mud_"):
+        return
+    for x in range(T):
+        if t.get(x, 2) not in (MUD_HI, MUD, MUD_LO):
+            continue
+        for y in range(2, 10):
+            c = t.get(x, y)
+            if c in (MUD_HI, MUD, MUD_LO):
+                t.put(x, y, WATER_HI if y == 2 else WATER_LO if y >= 7 else WATER)
+        if (x + seed) % 5 < 2:
+            t.put(x, 4, WATER_HI)  # the sky in the water
+    # One lily pad with a notch, and a blossom on the middle part.
+    px = 3 + noise(1, 1, seed) % 8
+    for dx in range(-2, 3):
+        if t.get(px + dx, 3) in (WATER, WATER_HI):
+            t.put(px + dx, 3, LILY if abs(dx) < 2 else LILY_HI)
+    if t.get(px, 2) == WATER_HI:
+        t.put(px, 2, LILY_HI)
+    if name == "mud_middle":
+        t.put(px + 1, 2, BLOSSOM)
+
+
+# Each library's own details, drawn over its finished tiles: (tile, name, seed) -> None.
+DETAILS = {
+    "forest": (),
+    "swamp": (swamp_bank, swamp_pool),
+    "desert": (),
 }
 
 
@@ -585,6 +638,9 @@ def build(library="forest"):
     prop(89, "breakable_brick", "stone")
     tiles[90] = hard_block(seed=302)
     prop(90, "hard_block", "stone")
+    for detail in DETAILS.get(library, ()):
+        for tid, t in tiles.items():
+            detail(t, props[tid]["name"], tid + 1)
     return tiles, props
 
 
