@@ -143,10 +143,45 @@ def swamp_pool(t, name, seed):
         t.put(px + 1, 2, BLOSSOM)
 
 
+# The swamp's own decorations in place of two of the forest's, on the same tile ids.
+SWAMP_DECOR = {
+    "fern": [  # a dead tree: a bare snag with broken forks
+        "..k.....k.",
+        "..ok...kO.",
+        "...ok.kO..",
+        "k...okO...",
+        "Ok..oO....",
+        ".Ok.oO..k.",
+        "..OkoOkkO.",
+        "....oO....",
+        "....oO....",
+        "...koOk...",
+        "..kGoOGk.."],
+    "red_flowers": [  # reeds: cattails with brown heads
+        ".k....k...",
+        "kDk..kDk..",
+        "kDk..kDk.k",
+        "kDk..kDkkD",
+        ".gk..kg.kD",
+        ".g.k.g..kD",
+        ".g.kg...g.",
+        ".gk.g..g..",
+        ".g..g.g...",
+        "kg.kgkg...",
+        ".kgGgGk..."],
+}
+
+
+def swamp_decor(t, name, seed):
+    """Swamp decorations: a dead tree for the fern, reeds for the red flowers."""
+    if name in SWAMP_DECOR:
+        t.px = sprite(SWAMP_DECOR[name], DECOR_PALETTE).px
+
+
 # Each library's own details, drawn over its finished tiles: (tile, name, seed) -> None.
 DETAILS = {
     "forest": (),
-    "swamp": (swamp_bank, swamp_pool),
+    "swamp": (swamp_bank, swamp_pool, swamp_decor),
     "desert": (),
 }
 
