@@ -146,6 +146,9 @@ def scene():
             {"type": "MoveOnMap", "hero": "/MapHero",
              "waypoints": ["Waypoints/Waypoint%d" % (i + 1) for i in range(len(WAYPOINTS))],
              "lightMin": 0.75, "lightMax": 2.25, "speed": 4}]},
+        {"name": "MapBadges", "components": [
+            {"type": "MapLevelBadges",
+             "waypoints": ["/Waypoint%d" % (i + 1) for i in range(len(WAYPOINTS))]}]},
     ]}
 
 

@@ -13,6 +13,9 @@
 
 namespace fl {
 
+// How a pad names its face buttons: letters (A B X Y) or shapes (cross circle square triangle).
+enum class PADSTYLE { XBOX = 0, PLAYSTATION = 1 };
+
 class InputDevice {
 public:
     InputDevice(int id, std::string layout, std::string name)
@@ -30,6 +33,8 @@ public:
     }
     const std::map<std::string, Vec2>& Values() const { return values; }
     bool IsGameController() const { return controller != nullptr; }
+    // SDL's controller type when it is a real pad, else read from the name ("DualSense").
+    PADSTYLE PadStyle() const;
 
     // Written by the InputSystem only.
     std::map<std::string, Vec2> values;

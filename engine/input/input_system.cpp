@@ -1,6 +1,7 @@
 #include "engine/input/input_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -63,6 +64,7 @@ struct State {
     bool recordOptionsPending = false;
     bool subscribed = false;
     bool gamepadsInitialised = false;
+    int lastUsed = 0;
 };
 
 // The keyboard and the mouse every run has.
@@ -149,11 +151,20 @@ void TakeRecordedOptions(State& s) {
     if (s.optionsProvider) s.record.options = s.optionsProvider();
 }
 
+// A deliberate use of a device, as button prompts count it: a press or a stick pushed well
+// over, never a pointer drifting or an on-screen control (those are touches).
+bool CountsAsUse(const InputDevice& d, const std::string& control, Vec2 value) {
+    if (d.Name().rfind("OnScreen ", 0) == 0) return false;
+    if (control == "position" || control == "delta" || control == "scroll") return false;
+    return Magnitude(d.Layout(), control, value) >= 0.5f;
+}
+
 // Applies one value and lets the bound actions see it.
 void Apply(InputDevice* d, const std::string& control, Vec2 value) {
     State& s = S();
     Vec2 before = d->Read(control);
     if (before == value) return;
+    if (CountsAsUse(*d, control, value)) s.lastUsed = d->Id();
     Vec2 aggregateBefore = ReadBase(d->Layout(), control, nullptr);
     if (value == Vec2{}) d->values.erase(control);
     else d->values[control] = value;
@@ -439,6 +450,28 @@ Vec2 InputSystem::ReadControl(const ControlPath& path, const std::vector<int>* o
     return {};
 }
 
+PADSTYLE InputDevice::PadStyle() const {
+    if (controller) {
+        switch (SDL_GameControllerGetType(controller)) {
+            case SDL_CONTROLLER_TYPE_PS3:
+            case SDL_CONTROLLER_TYPE_PS4:
+            case SDL_CONTROLLER_TYPE_PS5: return PADSTYLE::PLAYSTATION;
+            default: return PADSTYLE::XBOX;
+        }
+    }
+    std::string n = name;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* sony : {"playstation", "dualshock", "dualsense", "ps3", "ps4", "ps5", "sony"})
+        if (n.find(sony) != std::string::npos) return PADSTYLE::PLAYSTATION;
+    return PADSTYLE::XBOX;
+}
+
+InputDevice* InputSystem::LastUsedDevice() {
+    State& s = S();
+    if (InputDevice* d = FindDevice(s.lastUsed)) return d;
+    return Keyboard();
+}
+
 Vec2 InputSystem::ReadControl(const std::string& path) {
     auto p = InputControls::Parse(path);
     return p ? ReadControl(*p) : Vec2{};
@@ -642,6 +675,7 @@ void InputSystem::Reset() {
     s.mouseIsTouch = false;
     s.mouseOnControl = false;
     s.mapper = nullptr;
+    s.lastUsed = 0;
 }
 
 void InputSystem::MapEnabled(InputActionMap* map) {

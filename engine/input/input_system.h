@@ -45,6 +45,10 @@ public:
     static std::vector<InputDevice*> Devices();
     static InputDevice* FindDevice(int id);
     static std::vector<InputDevice*> Gamepads();
+    // The device the player used last (a key, a button, a pushed stick, a mouse click): what
+    // button prompts follow. Keyboard until anything else is used; on-screen controls and
+    // mere pointer moves do not count.
+    static InputDevice* LastUsedDevice();
     // Raised when a game controller is connected or disconnected.
     static Event<> OnControllersChanged;
     // A device fed by code (scripted input, on-screen controls, replays).

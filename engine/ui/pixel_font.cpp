@@ -114,13 +114,24 @@ constexpr const char* kGlyphs[95] = {
     /* ~ */ "..... ..... .#... #.#.# ...#.",
 };
 
+// The face buttons of PlayStation-style pads, for button prompts: cross, circle, square,
+// triangle at the control codes PixelFont::kCross ... kTriangle.
+constexpr int kExtraGlyphs = 4;
+constexpr const char* kPadGlyphs[kExtraGlyphs] = {
+    /* cross    */ "..... #...# .#.#. ..#.. .#.#. #...#",
+    /* circle   */ "..... .###. #...# #...# #...# .###.",
+    /* square   */ "..... ##### #...# #...# #...# #####",
+    /* triangle */ "..... ..#.. .#.#. .#.#. #...# #####",
+};
+constexpr int kGlyphCount = 95 + kExtraGlyphs;
+
 using Bitmap = std::array<std::array<bool, PixelFont::kGlyphWidth>, PixelFont::kGlyphHeight>;
 
-const std::array<Bitmap, 95>& Bitmaps() {
-    static const std::array<Bitmap, 95> bitmaps = [] {
-        std::array<Bitmap, 95> out{};
-        for (int g = 0; g < 95; ++g) {
-            const char* p = kGlyphs[g];
+const std::array<Bitmap, kGlyphCount>& Bitmaps() {
+    static const std::array<Bitmap, kGlyphCount> bitmaps = [] {
+        std::array<Bitmap, kGlyphCount> out{};
+        for (int g = 0; g < kGlyphCount; ++g) {
+            const char* p = g < 95 ? kGlyphs[g] : kPadGlyphs[g - 95];
             for (int row = 0; row < PixelFont::kGlyphHeight && *p; ++row) {
                 for (int x = 0; x < PixelFont::kGlyphWidth && *p && *p != ' '; ++x, ++p) out[g][row][x] = *p == '#';
                 while (*p && *p != ' ') ++p;  // a row longer than the cell is cut
@@ -134,6 +145,7 @@ const std::array<Bitmap, 95>& Bitmaps() {
 
 int GlyphIndex(char c) {
     auto u = static_cast<unsigned char>(c);
+    if (u >= PixelFont::kCross && u <= PixelFont::kTriangle) return 95 + (u - PixelFont::kCross);
     return (u >= 32 && u <= 126) ? u - 32 : '?' - 32;
 }
 
@@ -158,7 +170,7 @@ SDL_Rect GlyphRect(int index) {
 
 bool PixelFont::HasGlyph(char c) {
     auto u = static_cast<unsigned char>(c);
-    return u >= 32 && u <= 126;
+    return (u >= 32 && u <= 126) || (u >= kCross && u <= kTriangle);
 }
 
 bool PixelFont::Pixel(char c, int x, int y) {
@@ -188,12 +200,12 @@ Vec2 PixelFont::Measure(const std::string& text, int scale) {
 
 std::shared_ptr<SpriteSheet> PixelFont::Sheet() {
     static std::shared_ptr<SpriteSheet> sheet = [] {
-        int rows = (95 + kColumns - 1) / kColumns;
+        int rows = (kGlyphCount + kColumns - 1) / kColumns;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kColumns * kGlyphWidth, rows * kGlyphHeight, 32,
                                                         SDL_PIXELFORMAT_RGBA32);
         if (s) {
             std::memset(s->pixels, 0, static_cast<size_t>(s->pitch) * s->h);
-            for (int g = 0; g < 95; ++g) {
+            for (int g = 0; g < kGlyphCount; ++g) {
                 SDL_Rect r = GlyphRect(g);
                 for (int y = 0; y < kGlyphHeight; ++y) {
                     auto* row = static_cast<uint8_t*>(s->pixels) + (r.y + y) * s->pitch;

@@ -1,5 +1,6 @@
 // Our bitmap pixel font: printable ASCII (32-126) in 5x9 cells, capitals 7 pixels tall
-// with 2 rows below the baseline for descenders. Drawn in whole-pixel multiples so it
+// with 2 rows below the baseline for descenders, and the four face-button shapes of
+// PlayStation-style pads at control codes 1-4 (for button prompts). Drawn in whole-pixel multiples so it
 // stays crisp on the virtual screen.
 #pragma once
 
@@ -20,6 +21,7 @@ public:
     static constexpr int kAdvance = 6;     // glyph plus one pixel of spacing
     static constexpr int kLineHeight = 10;
     static constexpr int kCapHeight = 7;
+    static constexpr char kCross = '\x01', kCircle = '\x02', kSquare = '\x03', kTriangle = '\x04';
 
     // Whether pixel (x, y) of a glyph is set (y from the top). Characters outside the
     // font draw as '?'.

@@ -16,6 +16,7 @@
 #include "game/menus/hero_health.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/menus/pause_menu.h"
+#include "game/menus/win_celebration.h"
 #include "game/shared/shared_types.h"
 #include "game/progress/level_loader.h"
 #include "game/run/coin_item.h"
@@ -43,6 +44,9 @@ FL_DESCRIBE(GameMenuPC) {
         .Field("heartImg", &GameMenuPC::heartImg)
         .Field("timeImg", &GameMenuPC::timeImg)
         .Field("fruitImg", &GameMenuPC::fruitImg)
+        .Field("coinAmount", &GameMenuPC::coinAmount)
+        .Field("newBestTime", &GameMenuPC::newBestTime)
+        .Field("newBestFruit", &GameMenuPC::newBestFruit)
         .Field("nextButton", &GameMenuPC::nextButton)
         .Field("retryButton", &GameMenuPC::retryButton)
         .Field("failPopup", &GameMenuPC::failPopup)
@@ -247,6 +251,8 @@ void GameMenuPC::OnUpdate() {
         healthCurrent = current;
         SetPlayerHealth(hero);
     }
+    // The clock stops with the level: under the fail popup the world goes on, the time does not.
+    if (popupOpened) return;
     currentTime = fl::Time::GameTime() - startTime + addTime;
     SetText(time, TimeLabel(currentTime));
 }
@@ -289,6 +295,9 @@ void GameMenuPC::LevelWin() {
     Show(timeImg, false);
     Show(fruitImg, false);
     Show(timeImg, true);
+    Show(newBestTime, false);
+    Show(newBestFruit, false);
+    SetText(coinAmount, std::to_string(coinsNum) + "/" + std::to_string(coinsAmount.size()));
     SetText(timeAmount, TimeLabel(currentTime));
     SetText(time, TimeLabel(currentTime));
     if (lv.OpenedLevels() == level + 1 && lv.OpenedLevels() < count) lv.SetOpenedLevels(lv.OpenedLevels() + 1);
@@ -315,6 +324,7 @@ void GameMenuPC::LevelWin() {
         } else {
             float record = arcade ? lv.TimeRecordArcadeMode() : lv.TimeRecordDescentMode();
             if (currentTime < record || record < 1) {
+                Show(newBestTime, record >= 1);
                 if (arcade) lv.SetTimeRecordArcadeMode(currentTime);
                 else lv.SetTimeRecordDescentMode(currentTime);
             }
@@ -332,11 +342,16 @@ void GameMenuPC::LevelWin() {
         }
         if (fruitsCollected == fruitsOnLevel) Show(fruitImg, true);
         SetText(fruitAmount, std::to_string(fruitsCollected) + "/" + std::to_string(fruitsOnLevel));
+        Show(newBestFruit, fruitsCollected > r.FruitsCollected() && fruitsCollected > 0);
         r.SetFruitsCollected(fruitsCollected);
         const int hero = lm->CurrentHero();
         auto& times = r.LevelTimeStoryMode();
         if (hero >= 0 && hero < static_cast<int>(times.size())) {
-            if (currentTime < times[hero] || times[hero] == 0) times[hero] = currentTime;
+            if (currentTime < times[hero] || times[hero] == 0) {
+                // A first win sets the record too, but beats none: only a faster time is news.
+                Show(newBestTime, times[hero] > 0);
+                times[hero] = currentTime;
+            }
         } else {
             fl::Log::Error("GameMenuPC: level " + r.LevelSceneName() + " has no story time for hero " +
                            std::to_string(hero));
@@ -345,7 +360,12 @@ void GameMenuPC::LevelWin() {
     lm->SaveProgress();
     fl::Time::SetTimeScale(0.0f);
     Show(winPopup, true);
-    SelectUsable({selectedButton, nextButton, retryButton}, winPopup);
+    auto focusButtons = [this] { SelectUsable({selectedButton, nextButton, retryButton}, winPopup); };
+    // The results count up first; the buttons take the focus when they are all in.
+    if (auto* show = winPopup ? winPopup->GetComponent<WinCelebration>() : nullptr; show && show->Enabled())
+        show->Play(activeHero.Get(), focusButtons);
+    else
+        focusButtons();
 }
 
 void GameMenuPC::LevelFail() {

@@ -40,6 +40,9 @@ public:
     fl::Entity* heartImg = nullptr;
     fl::Entity* timeImg = nullptr;
     fl::Entity* fruitImg = nullptr;
+    fl::Text* coinAmount = nullptr;        // win popup: coins taken of the level's coins
+    fl::Entity* newBestTime = nullptr;     // win popup: shown when the time beat the record
+    fl::Entity* newBestFruit = nullptr;    // win popup: shown when more fruits were taken than ever
     fl::Button* nextButton = nullptr;
     fl::Button* retryButton = nullptr;
     fl::Entity* failPopup = nullptr;

@@ -1,11 +1,15 @@
 #include "game/menus/levels_menu_pc.h"
 
+#include <cctype>
+
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/follow_camera.h"
 #include "engine/ui/text.h"
 #include "game/menus/game_menu.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/map_level_badges.h"
 #include "game/shared/shared_types.h"
 #include "game/progress/level_loader.h"
 
@@ -36,6 +40,11 @@ FL_DESCRIBE(LevelsMenuPC) {
         .Field("cameraOffset", &LevelsMenuPC::cameraOffset)
         .Field("distance", &LevelsMenuPC::distance)
         .Field("savePath", &LevelsMenuPC::savePath)
+        .Field("levelNamePlate", &LevelsMenuPC::levelNamePlate)
+        .Field("levelNameLabel", &LevelsMenuPC::levelNameLabel)
+        .Field("progressLabel", &LevelsMenuPC::progressLabel)
+        .Field("refuseLabel", &LevelsMenuPC::refuseLabel)
+        .Field("refuseShowSeconds", &LevelsMenuPC::refuseShowSeconds)
         .Op("OnHeroChange", &LevelsMenuPC::OnHeroChange)
         .Op("OnModeChange", &LevelsMenuPC::OnModeChange)
         .Op("OnLevelChange", &LevelsMenuPC::OnLevelChange)
@@ -53,6 +62,11 @@ void SetText(fl::Text* label, const std::string& text) {
 
 void Show(fl::Entity* e, bool shown) {
     if (e) e->SetActive(shown);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
 }
 
 }  // namespace
@@ -131,6 +145,39 @@ void LevelsMenuPC::ShowPage() {
     else if (currentMode == 1) ShowArcadeModeProgress();
     else if (currentMode == 2) ShowDescentModeProgress();
     SetText(levelLabel, "Level: " + std::to_string(currentLevel + 1));
+    ShowMapProgress();
+}
+
+void LevelsMenuPC::ShowMapProgress() {
+    LevelsPC& lv = Levels();
+    const int count = static_cast<int>(lv.LevelsList().size());
+    if (currentLevel >= 0 && currentLevel < count) SetText(levelNameLabel, lv.LevelsList()[currentLevel].LevelName());
+    int cleared = 0, marks = 0;
+    for (int i = 0; i < count; ++i) {
+        const LevelMarks m = MarksOf(lv, i);
+        cleared += m.cleared ? 1 : 0;
+        marks += m.Count();
+    }
+    SetText(progressLabel, "CLEARED " + std::to_string(cleared) + "/" + std::to_string(count) + "   MARKS " +
+                               std::to_string(marks) + "/" + std::to_string(count * 3));
+}
+
+void LevelsMenuPC::Refuse(const std::string& reason) {
+    PlaySound(levelNotChangeSFX);
+    if (reason.empty()) return;
+    SetText(refuseLabel, reason);
+    if (refuseLabel) refuseLabel->GetEntity()->SetActive(true);
+    refuseUntil = fl::Time::RealTime() + refuseShowSeconds;
+}
+
+std::string LevelsMenuPC::RefuseReason() const {
+    if (!refuseLabel || !refuseLabel->GetEntity()->ActiveSelf()) return "";
+    return refuseLabel->GetText();
+}
+
+void LevelsMenuPC::OnUpdate() {
+    if (refuseLabel && refuseLabel->GetEntity()->ActiveSelf() && fl::Time::RealTime() >= refuseUntil)
+        refuseLabel->GetEntity()->SetActive(false);
 }
 
 void LevelsMenuPC::ShowStoryModeProgress() {
@@ -193,7 +240,13 @@ void LevelsMenuPC::OnLevelChange(int lvl) {
         currentLevel += lvl;
         if (currentLevel > lv.OpenedLevels() - 1) {
             currentLevel = lv.OpenedLevels() - 1;
-            PlaySound(levelNotChangeSFX);
+            const auto& list = lv.LevelsList();
+            // Say why, naming the level that opens it.
+            if (currentLevel + 1 < static_cast<int>(list.size()) && currentLevel >= 0)
+                Refuse(Upper(list[currentLevel + 1].LevelName()) + " IS LOCKED: CLEAR " +
+                       Upper(list[currentLevel].LevelName()) + " FIRST");
+            else
+                Refuse("");
         } else if (currentLevel < 0) {
             currentLevel = 0;
             PlaySound(levelNotChangeSFX);
@@ -202,7 +255,8 @@ void LevelsMenuPC::OnLevelChange(int lvl) {
         }
     } else if (currentMode == 1 || currentMode == 2) {
         const int runLevel = currentMode == 1 ? lv.CurrentLevelArcadeMode() : lv.CurrentLevelDescentMode();
-        if ((lvl < 0 && currentLevel == 0) || (lvl > 0 && currentLevel == runLevel)) PlaySound(levelNotChangeSFX);
+        if (lvl < 0 && currentLevel == 0) Refuse("");
+        else if (lvl > 0 && currentLevel == runLevel) Refuse("A RUN PLAYS THE LEVELS IN ORDER");
         if (lvl > 0 && currentLevel != runLevel) {
             currentLevel = runLevel;
             PlaySound(levelChangeSFX);
@@ -234,7 +288,7 @@ void LevelsMenuPC::OnPlayPressed() {
     const LevelPC& record = lv.LevelsList()[currentLevel];
     // A level that is not built yet would leave the in-level display over the map.
     if (record.UnderConstructon() || !GetWorld()->Scenes().CanLoad(record.LevelSceneName())) {
-        PlaySound(levelNotChangeSFX);
+        Refuse(Upper(record.LevelName()) + " IS STILL BEING BUILT");
         fl::Log::Info("LevelsMenuPC: " + record.LevelName() + " is under construction");
         return;
     }

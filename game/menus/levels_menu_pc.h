@@ -50,6 +50,13 @@ public:
     fl::Vec3 cameraOffset;
     float distance = 10.0f;
     std::string savePath = ProgressStore::kDefaultSavePath;
+    // Map dressing: the chosen level's name over its lamp (placed by MapLevelBadges), the
+    // progress line, and why a move was refused.
+    fl::Entity* levelNamePlate = nullptr;
+    fl::Text* levelNameLabel = nullptr;
+    fl::Text* progressLabel = nullptr;
+    fl::Text* refuseLabel = nullptr;
+    float refuseShowSeconds = 2.5f;
 
     // The live progress (loaded from the file the first time it is asked for).
     LevelsPC& Levels();
@@ -75,7 +82,11 @@ public:
     bool LoadProgress();
     bool ClearProgress();
 
+    // What the refusal line says now (empty when nothing was refused lately).
+    std::string RefuseReason() const;
+
 protected:
+    void OnUpdate() override;
     void OnEnable() override { EnableActions(); }
     void OnDisable() override { DisableActions(); }
     void OnStart() override;
@@ -86,11 +97,14 @@ private:
     void SetUpCamera();
     fl::FollowCamera* VirtualCamera();
     void PlaySound(const std::string& sfx) { ButtonSFX(sfx); }
+    void Refuse(const std::string& reason);
+    void ShowMapProgress();
 
     std::unique_ptr<ProgressStore> store;
     fl::EntityRef mainCamera;
     int currentMode = 0;
     int currentLevel = 0;
+    float refuseUntil = -1.0f;  // real time the refusal line hides again
 };
 
 }  // namespace frost

@@ -16,6 +16,27 @@ FL_DESCRIBE(ShopMenu) {
         .Op("OnEnableADS", &ShopMenu::OnEnableADS);
 }
 
+void ShopMenu::OnStart() {
+    actions->Menu().Back()->performed.Add(this, [this](const CallbackContext&) { OnBackPressed(); });
+}
+
+void ShopMenu::OnDestroy() {
+    if (actions) actions->Menu().Back()->performed.Remove(this);
+    SingletonMenu<ShopMenu>::OnDestroy();
+}
+
+void ShopMenu::SelectFirstItem() {
+    if (selectedButton && selectedButton->IsUsable()) {
+        selectedButton->Select();
+        return;
+    }
+    for (fl::Button* b : GetEntity()->GetComponentsInChildren<fl::Button>())
+        if (b->IsUsable()) {
+            b->Select();
+            return;
+        }
+}
+
 void ShopMenu::ShowAds() {
     if (adsState) adsState->SetText(adsOff ? "ADS OFF" : "ADS ON");
     if (adsButton) adsButton->SetInteractable(!adsOff);
@@ -26,6 +47,7 @@ void ShopMenu::ShowMenu() {
     if (coinsAmount) coinsAmount->SetText(std::to_string(coinsNum));
     adsOff = fl::Preferences::HasKey(PrefKeys::adsDisabled) && fl::Preferences::GetInt(PrefKeys::adsDisabled) > 0;
     ShowAds();
+    SelectFirstItem();
 }
 
 void ShopMenu::OnShopItem(int item) {
@@ -36,6 +58,8 @@ void ShopMenu::OnShopItem(int item) {
             fl::Preferences::Save();
             adsOff = true;
             ShowAds();
+            // The greyed item must not keep the focus, or Enter lands on nothing.
+            SelectFirstItem();
             return;
         case 1: coinsNum += 10; break;
         case 2: coinsNum += 50; break;

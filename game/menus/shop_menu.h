@@ -1,4 +1,5 @@
-// ShopMenu: items that turn ads off or add coins to the handheld balance.
+// ShopMenu: items that turn ads off or add coins to the handheld balance. Back (Escape, a
+// pad's back button) closes it like its BACK button.
 #pragma once
 
 #include "game/menus/menu.h"
@@ -23,8 +24,16 @@ public:
     int CoinsNum() const { return coinsNum; }
     bool AdsOff() const { return adsOff; }
 
+protected:
+    void OnEnable() override { EnableActions(); }
+    void OnDisable() override { DisableActions(); }
+    void OnStart() override;
+    void OnDestroy() override;
+
 private:
     void ShowAds();
+    // The authored first item, or the first usable one once ads are off and it is greyed.
+    void SelectFirstItem();
 
     int coinsNum = 0;
     bool adsOff = false;

@@ -12,6 +12,7 @@
 #include "game/menus/levels_menu_pc.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/pause_menu.h"
+#include "game/menus/win_celebration.h"
 #include "game/run/coin_item.h"
 #include "game/run/fruit_item.h"
 #include "game/run/player_finish.h"
@@ -38,6 +39,11 @@ struct Level : menustest::Game {
     LevelPC& Forest() { return Progress().LevelsList()[0]; }
     fl::Entity* Hero() { return menu->ActiveHero(); }
     bool Shown(fl::Entity* e) { return e && e->ActiveSelf(); }
+    // A win: the results counted up to the end at once.
+    void Win() {
+        menu->LevelWin();
+        if (auto* show = menu->winPopup->GetComponent<WinCelebration>()) show->Skip();
+    }
 };
 
 TEST(GameMenu, AStoryWinWithFullHealthAndAllFruitsEarnsEveryMarkAndOpensTheNextLevel) {
@@ -47,7 +53,7 @@ TEST(GameMenu, AStoryWinWithFullHealthAndAllFruitsEarnsEveryMarkAndOpensTheNextL
     level.menu->fruitsCollected = level.menu->fruitsOnLevel;
     level.Frames(60);
     level.Progress().LevelsList()[1].SetUnderConstructon(true);  // the next level is not built yet
-    level.menu->LevelWin();
+    level.Win();
     EXPECT_TRUE(level.Forest().NoDamadge());
     EXPECT_EQ(level.Forest().FruitsCollected(), level.menu->fruitsOnLevel);
     EXPECT_NEAR(level.Forest().LevelTimeStoryMode()[0], level.menu->CurrentTime(), 1e-4);
@@ -67,11 +73,100 @@ TEST(GameMenu, AWinOfALevelOpenedEarlierOpensNothingAndASlowerOneKeepsTheBest) {
     level.Progress().SetOpenedLevels(3);
     level.Forest().LevelTimeStoryMode()[0] = 0.25f;
     level.Frames(60);
-    level.menu->LevelWin();
+    level.Win();
     EXPECT_EQ(level.Progress().OpenedLevels(), 3);
     EXPECT_FLOAT_EQ(level.Forest().LevelTimeStoryMode()[0], 0.25f);
     EXPECT_TRUE(level.Shown(level.menu->timeImg));
     EXPECT_FALSE(level.Shown(level.menu->fruitImg));
+}
+
+// Every figure of the win popup says what it is: its icon shows whether or not the mark
+// next to it was earned, and the coins taken are counted against the level's coins.
+TEST(GameMenu, TheWinPopupLabelsEachFigureWithItsIconAndStampsOnlyTheMarksEarned) {
+    Level level;
+    level.Hero()->GetComponent<UnitHurt>()->SetCurrentHealth(2);
+    level.Frames(30);
+    CoinItem::OnCollectCoin.Raise();
+    CoinItem::OnCollectCoin.Raise();
+    level.Forest().LevelTimeStoryMode()[0] = 100.0f;  // an old best the run beats
+    level.Win();
+    fl::Entity* box = level.menu->winPopup->FindChild("Box");
+    ASSERT_NE(box, nullptr);
+    for (const char* icon : {"CoinIcon", "HeartIcon", "TimeIcon", "FruitIcon"}) {
+        fl::Entity* e = box->FindChild(icon);
+        ASSERT_NE(e, nullptr) << icon;
+        EXPECT_TRUE(e->ActiveInHierarchy()) << icon;
+    }
+    EXPECT_EQ(level.menu->coinAmount->GetText(), "2/3");
+    EXPECT_EQ(level.menu->heartAmount->GetText(), "2/3");
+    EXPECT_FALSE(level.Shown(level.menu->heartImg)) << "hurt: no no-damage mark";
+    EXPECT_TRUE(level.Shown(level.menu->timeImg));
+    EXPECT_FALSE(level.Shown(level.menu->fruitImg));
+    EXPECT_TRUE(level.Shown(level.menu->newBestTime));
+    EXPECT_FALSE(level.Shown(level.menu->newBestFruit)) << "no fruit taken beats no record";
+}
+
+// LEVEL CLEAR counts up before it asks anything: rows reach their figures one by one, a
+// mark is stamped only once its row is in, no button has the focus until the end, and a
+// press of the confirm key jumps to the end (a key held from play does not).
+TEST(GameMenu, TheWinCountsUpStampsTheMarksAndHandsTheFocusOverAtTheEndOrWhenSkipped) {
+    for (bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "played out");
+        Level level;
+        level.menu->fruitsCollected = level.menu->fruitsOnLevel;
+        CoinItem::OnCollectCoin.Raise();
+        CoinItem::OnCollectCoin.Raise();
+        level.Frames(60);
+        fl::ScriptedDevice keys("Keyboard");
+        keys.Press("enter");  // held into the win
+        level.Frames(1);
+        level.menu->LevelWin();
+        auto* show = level.menu->winPopup->GetComponent<WinCelebration>();
+        ASSERT_NE(show, nullptr);
+        EXPECT_TRUE(show->Playing());
+        EXPECT_EQ(fl::UIEventSystem::Of(level.world)->Selected(), nullptr);
+        EXPECT_EQ(level.menu->coinAmount->GetText(), "0/3");
+        EXPECT_FALSE(level.Shown(level.menu->heartImg)) << "not stamped before its row";
+        level.Frames(6);
+        EXPECT_TRUE(show->Playing()) << "the held key does not skip";
+        if (skip) {
+            keys.Release("enter");
+            level.Frames(1);
+            keys.Press("enter");
+            level.Frames(1);
+        } else {
+            bool sawPartial = false;
+            for (int i = 0; i < 600 && show->Playing(); ++i) {
+                const std::string t = level.menu->fruitAmount->GetText();
+                const std::string total = "/" + std::to_string(level.menu->fruitsOnLevel);
+                if (t != "0" + total && t != std::to_string(level.menu->fruitsOnLevel) + total) sawPartial = true;
+                level.Frames(1);
+            }
+            EXPECT_TRUE(sawPartial) << "the fruits count up through the figures between";
+        }
+        EXPECT_FALSE(show->Playing());
+        EXPECT_EQ(level.menu->coinAmount->GetText(), "2/3");
+        EXPECT_EQ(level.menu->fruitAmount->GetText(),
+                  std::to_string(level.menu->fruitsOnLevel) + "/" + std::to_string(level.menu->fruitsOnLevel));
+        EXPECT_TRUE(level.Shown(level.menu->heartImg) && level.Shown(level.menu->timeImg) && level.Shown(level.menu->fruitImg));
+        fl::Button* focused = fl::UIEventSystem::Of(level.world)->Selected();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->IsUsable());
+        EXPECT_TRUE(level.Shown(level.menu->winPopup)) << "the skip press clicks nothing";
+    }
+}
+
+// The fail popup stops the clock: the world behind it goes on, the time shown does not.
+TEST(GameMenu, TheTimeStopsWhenTheLevelIsFailed) {
+    Level level;
+    level.Frames(60);
+    level.menu->LevelFail();
+    const float atFail = level.menu->CurrentTime();
+    const std::string shown = level.menu->time->GetText();
+    level.Frames(120);
+    EXPECT_EQ(fl::Time::TimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(level.menu->CurrentTime(), atFail);
+    EXPECT_EQ(level.menu->time->GetText(), shown);
 }
 
 TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
@@ -80,7 +175,7 @@ TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
     level.menu->fruitsCollected = 7;
     level.Frames(30);
     level.Progress().LevelsList()[1].SetUnderConstructon(true);
-    level.menu->LevelWin();
+    level.Win();
     EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 1);
     EXPECT_EQ(level.Progress().CurrentFruitArcadeMode(), 7);
     EXPECT_NEAR(level.Progress().TimeCurrentArcadeMode(), level.menu->CurrentTime(), 1e-4);
@@ -94,7 +189,7 @@ TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
     level.menu->ShowMenu();
     const int last = static_cast<int>(level.Progress().LevelsList().size()) - 1;
     level.lm->SetCurrentLevel(last);
-    level.menu->LevelWin();
+    level.Win();
     EXPECT_NEAR(level.Progress().TimeRecordArcadeMode(), level.menu->CurrentTime(), 1e-4);
     EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 0);
     EXPECT_FALSE(level.menu->nextButton->Interactable());

@@ -9,7 +9,9 @@
 #include "game/menus/menu_manager.h"
 #include "game/menus/move_on_map.h"
 #include "game/menus/game_menu.h"
+#include "game/menus/map_level_badges.h"
 #include "menus_test_support.h"
+#include "support/temp_dir.h"
 
 using namespace frost;
 
@@ -147,6 +149,77 @@ TEST(LevelMap, TheFigureWalksEveryWaypointOnTheWayAndTheLampsFollowTheChoice) {
     auto light = [&](int i) { return walker->waypoints[i]->GetComponentInChildren<fl::Light2D>()->Intensity(); };
     EXPECT_NEAR(light(5), walker->lightMax, 1e-3);
     EXPECT_NEAR(light(2), walker->lightMin, 1e-3);
+}
+
+// The lamps tell what the progress file holds: a lock on every closed level, and on the
+// open ones the marks earned, read back after the game is started again.
+TEST(LevelMap, LocksAndMarksOnTheLampsAreReadBackFromTheProgressFile) {
+    testsupport::TempDir data;
+    auto sameFolder = [&](fl::LaunchOptions& o) { o.dataDir = data.path.string(); };
+    {
+        menustest::Game first("Menu", "", sameFolder);
+        first.Frames(1);
+        LevelsMenu::Open();
+        LevelsMenuPC* lm = LevelsMenuPC::Of(*first.world);
+        LevelsPC& lv = lm->Levels();
+        lv.SetOpenedLevels(3);
+        LevelPC& forest = lv.LevelsList()[0];
+        forest.SetNoDamadge(true);
+        forest.SetFruitsCollected(forest.FruitsMax());
+        forest.LevelTimeStoryMode()[1] = 42.0f;  // won by the second hero
+        lv.LevelsList()[1].SetFruitsCollected(lv.LevelsList()[1].FruitsMax() - 1);
+        ASSERT_TRUE(lm->SaveProgress());
+    }
+    menustest::Game game("Menu", "", sameFolder);
+    game.Frames(1);
+    LevelsMenu::Open();
+    game.Frames(2);
+    struct Expect {
+        int level;
+        bool locked;
+        const char *damage, *cleared, *fruits;
+    };
+    const Expect cases[] = {
+        {0, false, "map_mark_heart", "map_mark_clock", "map_mark_fruit"},
+        {1, false, "map_mark_heart_off", "map_mark_clock", "map_mark_fruit_off"},  // cleared: level 3 is open
+        {2, false, "map_mark_heart_off", "map_mark_clock_off", "map_mark_fruit_off"},
+        {3, true, nullptr, nullptr, nullptr},
+        {8, true, nullptr, nullptr, nullptr},
+    };
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(c.level);
+        fl::Entity* lamp = game.Find("Waypoint" + std::to_string(c.level + 1));
+        ASSERT_NE(lamp, nullptr);
+        EXPECT_EQ(lamp->FindChild("Lock")->ActiveSelf(), c.locked);
+        fl::Entity* marks[] = {lamp->FindChild("Marks/Damage"), lamp->FindChild("Marks/Cleared"), lamp->FindChild("Marks/Fruits")};
+        const char* want[] = {c.damage, c.cleared, c.fruits};
+        for (int m = 0; m < 3; ++m) {
+            ASSERT_NE(marks[m], nullptr);
+            EXPECT_EQ(marks[m]->ActiveInHierarchy(), !c.locked) << m;
+            if (!c.locked) EXPECT_EQ(marks[m]->GetComponent<fl::SpriteRenderer>()->sprite->name, want[m]) << m;
+        }
+    }
+    LevelsMenuPC* lm = LevelsMenuPC::Of(*game.world);
+    EXPECT_EQ(lm->progressLabel->GetText(), "CLEARED 2/9   MARKS 4/27");
+}
+
+// Moving onto a closed level is refused with the refusal sound and a line naming the level
+// that opens it; the chosen level's name floats over its lamp.
+TEST(LevelMap, AMoveOntoAClosedLevelSaysWhyItIsRefused) {
+    Map map;
+    map.Progress().SetOpenedLevels(2);
+    map.lm->SetCurrentLevel(1);
+    map.lm->ShowPage();
+    map.Frames(1);
+    EXPECT_TRUE(map.lm->levelNamePlate->ActiveSelf());
+    EXPECT_EQ(map.lm->levelNameLabel->GetText(), "Grove");
+    const int refused = menustest::Played("event:/ui/refuse");
+    map.lm->OnLevelChange(1);
+    EXPECT_EQ(map.lm->CurrentLevel(), 1);
+    EXPECT_EQ(menustest::Played("event:/ui/refuse"), refused + 1);
+    EXPECT_EQ(map.lm->RefuseReason(), "THICKET IS LOCKED: CLEAR GROVE FIRST");
+    map.Frames(60 * 3);  // the line goes after a while
+    EXPECT_EQ(map.lm->RefuseReason(), "");
 }
 
 }  // namespace

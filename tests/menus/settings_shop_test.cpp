@@ -1,9 +1,13 @@
 // Settings and shop: volumes clamped and stored, pages, coin items, the ads switch.
 #include <gtest/gtest.h>
 
+#include "engine/input/scripted_device.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_event_system.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/menu_manager.h"
 #include "game/menus/settings_menu.h"
 #include "game/menus/shop_menu.h"
 #include "menus_test_support.h"
@@ -64,6 +68,52 @@ TEST(Shop, CoinItemsAddToTheStoredBalanceTheAdsItemSwitchesAdsOffAndOthersClose)
     EXPECT_EQ(fl::Preferences::GetInt("adsDisabled"), 1);
     shop->OnShopItem(7);
     EXPECT_FALSE(shop->GetEntity()->ActiveSelf());
+}
+
+// The shop opens with a usable item in focus (NO ADS greyed once ads are off gives it up),
+// and Escape or a pad's back button closes it like every other screen.
+TEST(Shop, OpensWithAUsableItemInFocusAndBackClosesItFromTheKeyboardOrAPad) {
+    struct Case {
+        const char* layout;
+        const char* back;
+        bool adsOff;
+        const char* focused;
+    };
+    for (const Case& c : {Case{"Keyboard", "escape", false, "NoAds"}, Case{"Gamepad", "buttonEast", true, "Coins10"}}) {
+        SCOPED_TRACE(c.layout);
+        menustest::Game game("Menu");
+        game.Frames(1);
+        if (c.adsOff) fl::Preferences::SetInt("adsDisabled", 1);
+        MainMenu::Instance()->OnShopPressed();
+        game.Frames(1);
+        auto* shop = ShopMenu::Instance();
+        ASSERT_EQ(MenuManager::Instance()->Top(), shop);
+        fl::Button* focused = fl::UIEventSystem::Of(game.world)->Selected();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->GetEntity()->Name(), c.focused);
+        EXPECT_TRUE(focused->IsUsable());
+        {
+            fl::ScriptedDevice device(c.layout);
+            device.Press(c.back);
+            game.Frames(2);
+        }
+        game.Frames(1);
+        EXPECT_FALSE(shop->GetEntity()->ActiveSelf());
+        EXPECT_EQ(MenuManager::Instance()->Top(), MainMenu::Instance());
+    }
+}
+
+TEST(Shop, TurningAdsOffMovesTheFocusOffTheGreyedItem) {
+    menustest::Game game("Menu");
+    game.Frames(1);
+    ShopMenu::Open();
+    auto* shop = ShopMenu::Instance();
+    ASSERT_TRUE(shop->adsButton->IsSelected());
+    ASSERT_TRUE(shop->adsButton->Click());
+    fl::Button* focused = fl::UIEventSystem::Of(game.world)->Selected();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->IsUsable());
+    EXPECT_NE(focused, shop->adsButton);
 }
 
 }  // namespace
