@@ -342,7 +342,8 @@ void GameMenuPC::LevelWin() {
         }
         if (fruitsCollected == fruitsOnLevel) Show(fruitImg, true);
         SetText(fruitAmount, std::to_string(fruitsCollected) + "/" + std::to_string(fruitsOnLevel));
-        Show(newBestFruit, fruitsCollected > r.FruitsCollected() && fruitsCollected > 0);
+        // As with the time, a first count is a record but no news.
+        Show(newBestFruit, fruitsCollected > r.FruitsCollected() && r.FruitsCollected() > 0);
         r.SetFruitsCollected(fruitsCollected);
         const int hero = lm->CurrentHero();
         auto& times = r.LevelTimeStoryMode();
