@@ -160,8 +160,10 @@ void WinCelebration::Finish() {
 }
 
 void WinCelebration::OnDisable() {
-    // The popup hidden mid-way (retry, map): nothing is left half-stamped for next time.
+    // The popup hidden mid-way (a pause, the unlock popup, retry): it comes back complete,
+    // never half counted, and its panel gives the focus then.
     if (!playing) return;
+    Show(Duration());
     playing = false;
     finished = nullptr;
     Activate(skipHint, false);

@@ -106,8 +106,11 @@ TEST(WindowedReplay, WhenTheReplayEndsTheKeysAreThePlayersAgain) {
     frost::RunSettings settings;
     settings.clock = clock.Clock();
     settings.afterFrame = [&](int frames) {
+        // The first Enter skips the results counting up, the second chooses NEXT.
         if (frames == kReplayEnd + 10) PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
         if (frames == kReplayEnd + 12) PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+        if (frames == kReplayEnd + 20) PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+        if (frames == kReplayEnd + 22) PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
         if (frames == kReplayEnd + 120) fl::AppEvents::RequestQuit();
     };
     frost::RunResult run = frost::RunGame(options, settings);
