@@ -123,6 +123,8 @@ def main_menu():
                 "children": [{"name": "Label", "components": [{"type": "Text", "text": "RATE US"}]}]}
             child["children"].insert(child["children"].index(quit_), rate)
         if child["name"] == "Hint":
+            # A finger needs no key names: the desktop's key prompt goes.
+            child["components"] = [c for c in child["components"] if c["type"] != "PromptLabel"]
             for c in child["components"]:
                 if c["type"] == "Text":
                     c["text"] = "TAP A BUTTON TO CHOOSE"
@@ -246,11 +248,23 @@ def touch(parent, name, control, x, y, w, h, glyph=None, active=True, stick=Fals
 def mark_row(name, y, icon_sprite, mark_name, amount_name):
     return [icon(name + "Icon", icon_sprite, 60, y, 9, 9),
             label(amount_name, 76, y, 70, 10, "0/0", 1, PALE, "LEFT"),
+            icon(mark_name + "Slot", "ui_mark_empty", 150, y, 9, 9),
             icon(mark_name, "ui_mark", 150, y, 9, 9, active=False)]
+
+
+SPARK_COLOURS = ["#f2c84b", "#fff4c2", "#9fe0ff", "#e8503a", "#58b040", "#ffb0a8"]
+
+
+def sparks(count):
+    return [node("Spark%d" % i, [rect(0, 0, [5, 4, 3][i % 3], [5, 4, 3][i % 3], (0.5, 0.5), (0.5, 0.5)),
+                                 image(color=SPARK_COLOURS[i % len(SPARK_COLOURS)])], active=False)
+            for i in range(count)]
 
 
 def game_menu():
     hud = [
+        # A backing under the row, so it reads over bright sky and dark walls alike.
+        node("Backing", [rect(3, 3, 226, 20), image("ui_panel", color=[1, 1, 1, 0.8], slice_=4)]),
         icon("Heart1", "ui_heart", 8, 8, 9, 9),
         icon("Heart2", "ui_heart", 20, 8, 9, 9),
         icon("Heart3", "ui_heart", 32, 8, 9, 9),
@@ -265,7 +279,9 @@ def game_menu():
     # in the way of the pad's and keyboard's own menu navigation while playing.
     pause = touch("", "Pause", "<Gamepad>/start", 448, 6, 26, 26, "ui_pause")
     stick = node("StickControls", [fill()], [
-        touch("StickControls", "Stick", "<Gamepad>/leftStick", 14, 178, 80, 80, stick=True),
+        # In the corner, below the ground line the levels start on: the stick never stands
+        # over the hero's start spot or the ground it walks on.
+        touch("StickControls", "Stick", "<Gamepad>/leftStick", 8, 210, 56, 56, stick=True),
         touch("StickControls", "Jump", "<Gamepad>/buttonSouth", 420, 206, 50, 50, "ui_arrow_up"),
         touch("StickControls", "Throw", "<Keyboard>/leftCtrl", 370, 214, 40, 40, "ui_snowball_icon"),
     ])
@@ -276,15 +292,30 @@ def game_menu():
         touch("ButtonControls", "Jump", "<Gamepad>/buttonSouth", 420, 206, 50, 50, "ui_arrow_up"),
         touch("ButtonControls", "Throw", "<Keyboard>/leftCtrl", 370, 214, 40, 40, "ui_snowball_icon"),
     ])
+    # LEVEL CLEAR counts up like the desktop's: the hero's pose, sparks from the shrine, the
+    # coins earned, then each result with its mark stamped as it comes in; a tap skips.
+    spark_count = 24
     win = dim("WinPopup", [panel("Box", 0, -20, 210, 150, [
         label("Heading", 0, 10, 210, 14, "LEVEL CLEAR", 2, GOLD),
-        *mark_row("Heart", 38, "ui_heart", "HeartMark", "HeartAmount"),
-        *mark_row("Time", 54, "ui_clock", "TimeMark", "TimeAmount"),
-        *mark_row("Fruit", 70, "ui_fruit", "FruitMark", "FruitAmount"),
+        icon("Pose", "hero_jump_0", 16, 42, 32, 32),
+        icon("CoinIcon", "ui_coin", 60, 33, 8, 8),
+        label("CoinsEarned", 76, 32, 70, 10, "+0", 1, GOLD, "LEFT"),
+        *mark_row("Heart", 47, "ui_heart", "HeartMark", "HeartAmount"),
+        *mark_row("Time", 62, "ui_clock", "TimeMark", "TimeAmount"),
+        *mark_row("Fruit", 77, "ui_fruit", "FruitMark", "FruitAmount"),
+        node("SkipHint", [rect(0, 94, 210, 10), text("TAP TO SKIP", 1, SKY)], active=False),
         button("Next", 8, 110, 62, 24, "NEXT", "GameMenuMobile", "OnNextPressed", scale=1),
         button("Retry", 74, 110, 62, 24, "RETRY", "GameMenuMobile", "OnRestartPressed", scale=1),
         button("Levels", 140, 110, 62, 24, "LEVELS", "GameMenuMobile", "OnLevelMenuPressed", scale=1),
-    ])], active=False, first="WinPopup/Box/Next")
+    ]), *sparks(spark_count)], active=False, first="WinPopup/Box/Next")
+    win["components"].append({
+        "type": "WinCelebration",
+        "rows": ["WinPopup/Box/CoinsEarned", "WinPopup/Box/HeartAmount", "WinPopup/Box/TimeAmount",
+                 "WinPopup/Box/FruitAmount"],
+        "marks": [None, "WinPopup/Box/HeartMark", "WinPopup/Box/TimeMark", "WinPopup/Box/FruitMark"],
+        "heroFigure": "WinPopup/Box/Pose", "skipHint": "WinPopup/Box/SkipHint",
+        "sparks": ["WinPopup/Spark%d" % i for i in range(spark_count)],
+        "burstSeconds": 1.6, "sparkSpeed": 170, "tickSFX": MOVE, "stampSFX": "event:/items/coin"})
     fail = dim("FailPopup", [panel("Box", 0, -20, 210, 100, [
         label("Heading", 0, 12, 210, 14, "OUCH!", 2, GOLD),
         label("Body", 0, 36, 210, 10, "THE COINS OF THIS TRY GO BACK"),
@@ -304,7 +335,7 @@ def game_menu():
              "heartAmount": "WinPopup/Box/HeartAmount", "timeAmount": "WinPopup/Box/TimeAmount",
              "fruitAmount": "WinPopup/Box/FruitAmount", "heartImg": "WinPopup/Box/HeartMark",
              "timeImg": "WinPopup/Box/TimeMark", "fruitImg": "WinPopup/Box/FruitMark",
-             "failPopup": "FailPopup"},
+             "coinsEarned": "WinPopup/Box/CoinsEarned", "failPopup": "FailPopup"},
             {"type": "BasicAds"},
         ],
         "children": [node("Hud", [fill()], hud), pause, stick, buttons, win, fail],
@@ -358,6 +389,8 @@ def shop_menu():
     for c in box["components"]:
         if c["type"] == "UIRect":
             c["size"] = [240, 226]
+            # Centred in the screen above the 30-pixel ad banner, so the banner covers none of it.
+            c["position"] = [0, -15]
     back = next(c for c in box["children"] if c.get("name") == "Back")
     for c in back["components"]:
         if c["type"] == "UIRect":

@@ -1,5 +1,9 @@
 #include "game/menus/game_menu_mobile.h"
 
+#include "engine/ui/button.h"
+#include "engine/ui/ui_panel.h"
+#include "game/menus/win_celebration.h"
+
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -34,6 +38,7 @@ FL_DESCRIBE(GameMenuMobile) {
         .Field("buttonControls", &GameMenuMobile::buttonControls)
         .Field("buttonDown", &GameMenuMobile::buttonDown)
         .Field("winPopup", &GameMenuMobile::winPopup)
+        .Field("coinsEarned", &GameMenuMobile::coinsEarned)
         .Field("heartAmount", &GameMenuMobile::heartAmount)
         .Field("timeAmount", &GameMenuMobile::timeAmount)
         .Field("fruitAmount", &GameMenuMobile::fruitAmount)
@@ -224,6 +229,7 @@ void GameMenuMobile::LevelWin() {
     if (!r) {
         // A level no pack holds has no marks to earn or coins to pay; the popup still
         // comes up, so the win never leaves the player in a frozen level.
+        SetText(coinsEarned, "+0");
         Show(timeImg, false);
         Show(fruitImg, false);
         SetText(timeAmount, std::to_string(currentSeconds));
@@ -273,9 +279,16 @@ void GameMenuMobile::LevelWin() {
     // Paid once: a later win of the same record finds these coins taken before the run.
     coinsOnLevel = enabled;
 
+    SetText(coinsEarned, "+" + std::to_string(coins - StoredCoins()));
     SetCoinsNum(coins);
     Store(PrefKeys::coinsAmount, coins);
     Show(winPopup, true);
+    // The results count up before the buttons take the focus (a tap skips).
+    if (auto* show = winPopup ? winPopup->GetComponent<WinCelebration>() : nullptr; show && show->Enabled())
+        show->Play(GetWorld()->FindWithTag("Player"), [this] {
+            if (auto* panel = winPopup->GetComponent<fl::UIPanel>(); panel && panel->firstSelected)
+                panel->firstSelected->Select();
+        });
 }
 
 void GameMenuMobile::LevelFail() {

@@ -38,6 +38,7 @@ public:
     fl::Entity* heartImg = nullptr;
     fl::Entity* timeImg = nullptr;
     fl::Entity* fruitImg = nullptr;
+    fl::Text* coinsEarned = nullptr;  // win popup: the coins this win paid ("+5")
     fl::Entity* failPopup = nullptr;
 
     void Initialize(fl::Entity* newPlayer) override;

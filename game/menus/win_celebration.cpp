@@ -81,10 +81,14 @@ void WinCelebration::Play(fl::Entity* hero, std::function<void()> onFinished) {
         r.final = rows[i]->GetText();
         r.isTime = ParseTime(r.final, r.seconds);
         if (!r.isTime) {
-            size_t digits = 0;
-            while (digits < r.final.size() && std::isdigit(static_cast<unsigned char>(r.final[digits]))) ++digits;
-            r.number = digits ? std::atoi(r.final.substr(0, digits).c_str()) : 0;
-            r.rest = r.final.substr(digits);
+            // "+5", "2/3", "7": the first number counts, what stands around it stays.
+            size_t from = 0;
+            while (from < r.final.size() && !std::isdigit(static_cast<unsigned char>(r.final[from]))) ++from;
+            size_t to = from;
+            while (to < r.final.size() && std::isdigit(static_cast<unsigned char>(r.final[to]))) ++to;
+            r.prefix = r.final.substr(0, from);
+            r.number = to > from ? std::atoi(r.final.substr(from, to - from).c_str()) : 0;
+            r.rest = r.final.substr(to);
         }
     }
     // What the menu showed is what gets stamped; hide it until its row has counted.
@@ -224,7 +228,7 @@ void WinCelebration::ShowRow(size_t i, float k) {
     const int n = static_cast<int>(std::floor(static_cast<float>(r.number) * k));
     if (n != r.shownNumber && n > 0 && k > 0) PlaySound(tickSFX, GetEntity());
     r.shownNumber = n;
-    label->SetText(std::to_string(n) + r.rest);
+    label->SetText(r.prefix + std::to_string(n) + r.rest);
 }
 
 void WinCelebration::ShowMark(size_t i, float k) {

@@ -60,7 +60,8 @@ private:
         bool isTime = false;
         float seconds = 0;   // time rows
         int number = 0;      // counted rows: the leading number ("2/3" counts the 2)
-        std::string rest;    // what follows the number
+        std::string prefix;  // what stands before the number
+        std::string rest;    // what follows it
         bool markEarned = false;
         int shownNumber = -1;
     };

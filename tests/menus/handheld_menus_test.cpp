@@ -9,6 +9,11 @@
 #include "engine/platform/preferences.h"
 #include "engine/ui/text.h"
 #include "game/menus/game_menu_mobile.h"
+#include "game/menus/win_celebration.h"
+#include "engine/ui/ad_overlay.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_rect.h"
+#include "game/menus/shop_menu.h"
 #include "game/menus/level_select_button.h"
 #include "game/menus/level_unlock_menu.h"
 #include "game/menus/levels_menu_mobile.h"
@@ -28,6 +33,12 @@ using fl::Preferences;
 namespace {
 
 bool Shown(const fl::Entity* e) { return e && e->ActiveSelf(); }
+
+// A win with its results counted up to the end at once.
+void Win(GameMenuMobile* menu) {
+    menu->LevelWin();
+    if (auto* show = menu->winPopup->GetComponent<WinCelebration>()) show->Skip();
+}
 
 // The shipped packs are cached records that the menus change in place: each test reads
 // them fresh.
@@ -206,8 +217,9 @@ TEST(HandheldLevel, TheFirstWinPaysEveryFirstMarkAndEveryCoinTakenAndStoresTheKe
     level.menu->SetFruitsNum(level.Level().FruitsMax());
     level.TakeCoin(0);
     level.TakeCoin(1);
-    level.menu->LevelWin();
+    Win(level.menu);
     EXPECT_EQ(level.Coins(), 7 + 5) << "three first marks and two coins";
+    EXPECT_EQ(level.menu->coinsEarned->GetText(), "+5");
     EXPECT_EQ(Preferences::GetInt("ForestNoDamadge"), 1);
     EXPECT_EQ(Preferences::GetInt("ForestSecondsSpend"), 40);
     EXPECT_EQ(Preferences::GetInt("ForestFruitsCollected"), level.Level().FruitsMax());
@@ -220,7 +232,7 @@ TEST(HandheldLevel, TheFirstWinPaysEveryFirstMarkAndEveryCoinTakenAndStoresTheKe
     EXPECT_EQ(fl::Time::TimeScale(), 0.0f);
 
     // A second finish in the same attempt pays and stores nothing more.
-    level.menu->LevelWin();
+    Win(level.menu);
     EXPECT_EQ(level.Coins(), 12);
 }
 
@@ -247,7 +259,7 @@ TEST(HandheldLevel, TheTimeMarkNeedsSomeSecondsWithinTheLimitAndOnlyItsFirstTime
         level.Level().SetFruitsCollected(level.Level().FruitsMax());
         const int before = level.Coins();
         level.menu->SetCurrentSeconds(c.seconds);
-        level.menu->LevelWin();
+        Win(level.menu);
         EXPECT_EQ(Shown(level.menu->timeImg), c.mark);
         EXPECT_EQ(level.Level().SecondsSpend(), c.bestAfter);
         EXPECT_EQ(level.Coins() - before, c.coinsAdded);
@@ -261,7 +273,7 @@ TEST(HandheldLevel, AWinAtExactlyTheLimitShowsTheTimeMarkOnThePopupAndThenOnTheL
     level.Level().SetNoDamadge(true);  // only the time mark can pay here
     level.Level().SetFruitsCollected(level.Level().FruitsMax());
     level.menu->SetCurrentSeconds(limit);
-    level.menu->LevelWin();
+    Win(level.menu);
     EXPECT_TRUE(Shown(level.menu->timeImg));
     EXPECT_EQ(level.Coins(), 7 + 1);
     level.menu->OnLevelMenuPressed();
@@ -302,7 +314,7 @@ TEST(HandheldLevel, LeavingThroughThePauseMenuAfterACoinNeitherPaysNorShowsItAga
 
 TEST(HandheldLevel, NextGoesOnOpensTheUnlockPopupForACostlyLevelOrReturnsToThePagesAfterTheLast) {
     Forest level;
-    level.menu->LevelWin();
+    Win(level.menu);
     // The level after the forest costs coins: the unlock popup, then back to the win popup.
     const int next = level.lm->CurrentLevel() + 1;
     LevelMobile& after = level.lm->Levels()->LevelsList()[next];
@@ -355,7 +367,7 @@ TEST(HandheldLevel, ALevelStartedByItselfPlaysOnItsOwnRecordWithWhatEarlierRunsS
     level.menu->SetCurrentSeconds(40);
     level.menu->SetFruitsNum(r.FruitsMax());
     r.CoinEnabled()[1] = false;  // taken in this run
-    level.menu->LevelWin();
+    Win(level.menu);
     EXPECT_TRUE(Shown(level.menu->winPopup));
     EXPECT_EQ(Preferences::GetInt(PrefKeys::coinsAmount), 7 + 3)
         << "the time and fruit marks and coin 1; no damage and coin 0 were paid in an earlier run";
@@ -369,7 +381,7 @@ TEST(HandheldLevel, AWinInALevelNoPackHoldsShowsThePopupPaysNothingAndNextLeadsT
     EXPECT_EQ(level.menu->LevelData(), nullptr);
     level.menu->FruitCounterUpdate();
     EXPECT_EQ(level.menu->fruitsAmount->GetText(), "1") << "no count to reach";
-    level.menu->LevelWin();
+    Win(level.menu);
     EXPECT_TRUE(Shown(level.menu->winPopup)) << "the win never leaves a frozen level";
     EXPECT_FALSE(Shown(level.menu->timeImg) || Shown(level.menu->fruitImg));
     EXPECT_EQ(Preferences::GetInt(PrefKeys::coinsAmount), 7);
@@ -437,6 +449,43 @@ TEST(HandheldLevels, TheRateButtonOpensTheGamesMarketPageThroughThePlatform) {
     EXPECT_EQ(launched[0].back(), "market://details?id=" + fl::Application::Identifier());
     EXPECT_TRUE(log.ContainsSubstring("no handler for market:"));
     EXPECT_EQ(game.Top(), game.lm);
+}
+
+// The shop stands clear of the ad banner at the bottom of the screen.
+TEST(HandheldShop, TheBannerCoversNoPartOfTheShopPanel) {
+    Handheld game;
+    ShopMenu::Open();
+    game.Frames(1);
+    fl::Entity* box = ShopMenu::Instance()->GetEntity()->FindChild("Box");
+    ASSERT_NE(box, nullptr);
+    const fl::Box panel = box->GetComponent<fl::UIRect>()->ScreenRect();
+    const fl::Box banner = fl::AdOverlay::BannerRect();
+    EXPECT_LE(panel.Max().y, banner.Min().y);
+    EXPECT_GE(panel.Min().y, 0.0f);
+}
+
+// With the stick chosen, the stick stands clear of the hero at its start in Grove (the
+// hero starts by the left wall, where the stick is).
+TEST(HandheldLevel, TheStickCoversNotTheHeroAtItsStart) {
+    ByItself level("Grove", [] { Preferences::SetInt(PrefKeys::joystickEnabled, 1); });
+    ASSERT_NE(level.menu, nullptr);
+    fl::Entity* hero = level.menu->Player();
+    ASSERT_NE(hero, nullptr);
+    level.Frames(60);  // the camera settled
+    fl::Entity* stick = level.menu->stickControls->FindChild("Stick");
+    ASSERT_TRUE(stick && stick->ActiveInHierarchy());
+    const fl::Box pad = stick->GetComponent<fl::UIRect>()->ScreenRect();
+    const fl::Box view = fl::Camera::Main(level.world)->ViewBox();
+    const fl::Box screen = fl::UIRect::Screen();
+    // The hero's box (one unit wide, a unit and a half tall from its feet) on the screen.
+    const fl::Vec3 p = hero->Position();
+    auto toScreen = [&](float x, float y) {
+        return fl::Vec2{(x - view.Min().x) / view.Size().x * screen.Size().x,
+                        (1.0f - (y - view.Min().y) / view.Size().y) * screen.Size().y};
+    };
+    const fl::Vec2 topLeft = toScreen(p.x - 0.5f, p.y + 1.5f), bottomRight = toScreen(p.x + 0.5f, p.y);
+    const fl::Box body{(topLeft + bottomRight) * 0.5f, (bottomRight - topLeft) * 0.5f};
+    EXPECT_FALSE(body.Overlaps(pad)) << "hero at " << body.center.x << "," << body.center.y;
 }
 
 }  // namespace
