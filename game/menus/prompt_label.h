@@ -1,7 +1,8 @@
 // PromptLabel: a control hint on a menu ("ESC: BACK"), kept in step with the device in the
 // player's hand. Its `prompt` names controls by binding slot ("{Menu/Back}: BACK", see
 // ControlPrompts); the Text on the same entity shows it resolved, switching live when the
-// player puts the keyboard down and picks a pad up, or rebinds a control.
+// player puts the keyboard down and picks a pad up, or rebinds a control. On a handheld
+// (touch) it shows nothing.
 #pragma once
 
 #include <string>
