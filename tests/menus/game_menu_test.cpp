@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_system.h"
+#include "engine/ui/ui_rect.h"
 #include "game/combat/unit_hurt.h"
 #include "game/menus/game_menu_pc.h"
 #include "game/menus/levels_menu_pc.h"
@@ -153,6 +154,27 @@ TEST(GameMenu, TheWinCountsUpStampsTheMarksAndHandsTheFocusOverAtTheEndOrWhenSki
         ASSERT_NE(focused, nullptr);
         EXPECT_TRUE(focused->IsUsable());
         EXPECT_TRUE(level.Shown(level.menu->winPopup)) << "the skip press clicks nothing";
+    }
+}
+
+// The HUD reads on any background: every icon and figure of it sits on a backing.
+TEST(GameMenu, EveryHudElementSitsOnABacking) {
+    Level level;
+    fl::Entity* hud = level.menu->GetEntity()->FindChild("Hud");
+    ASSERT_NE(hud, nullptr);
+    std::vector<fl::Box> backings;
+    for (fl::Entity* child : hud->Children())
+        if (child->Name().find("Backing") != std::string::npos)
+            backings.push_back(child->GetComponent<fl::UIRect>()->ScreenRect());
+    ASSERT_FALSE(backings.empty());
+    for (fl::Entity* child : hud->Children()) {
+        if (child->Name().find("Backing") != std::string::npos) continue;
+        const fl::Box r = child->GetComponent<fl::UIRect>()->ScreenRect();
+        bool inside = false;
+        for (const fl::Box& b : backings)
+            inside = inside || (r.Min().x >= b.Min().x && r.Max().x <= b.Max().x && r.Min().y >= b.Min().y &&
+                                r.Max().y <= b.Max().y);
+        EXPECT_TRUE(inside) << child->Name();
     }
 }
 
