@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <optional>
+
+#include "engine/core/log.h"
 
 namespace frost {
 namespace {
@@ -124,10 +127,19 @@ const std::vector<Flag>& Flags() {
         {"--trace-hero", "FILE", "write the hero's position and state of every frame to FILE",
          Extra("trace-hero")},
         {"--content-dir", "DIR",
-         "folder of the game's content (default $FROSTLEAF_CONTENT,\nthen ../share/frostleaf/content beside the executable)",
+         "folder of the game's content (default $FROSTLEAF_CONTENT,\nthen the installed content beside the executable)",
          Text(&fl::LaunchOptions::contentDir)},
-        {"--data-dir", "DIR", "folder for progress and preferences\n(default $XDG_DATA_HOME/frostleaf)",
+        {"--data-dir", "DIR",
+         "one folder for everything saved (default: progress and ghosts\nin $XDG_DATA_HOME/frostleaf, settings in $XDG_CONFIG_HOME/frostleaf)",
          Text(&fl::LaunchOptions::dataDir)},
+        {"--log-level", "LEVEL",
+         "error, warning, info or debug: the least severe log lines shown\n(default info, warning headless; also $FROSTLEAF_LOG_LEVEL)",
+         [](CommandLine& c, const std::string& v) {
+             fl::LogLevel level;
+             if (!fl::Log::ParseLevel(v, level)) return "--log-level must be error, warning, info or debug, not \"" + v + "\"";
+             c.options.extra["log-level"] = v;
+             return std::string();
+         }},
         {"--print-progress", nullptr, "print the saved desktop progress as JSON and exit", Command("print-progress")},
         {"--reset-progress", nullptr, "reset the saved desktop progress to the starting state and exit",
          Command("reset-progress")},
@@ -153,14 +165,26 @@ std::string CheckTogether(const CommandLine& c) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine c;
     for (size_t i = 0; i < args.size() && c.error.empty(); ++i) {
-        const std::string& word = args[i];
+        // "--flag=value" is the same as "--flag value".
+        std::string word = args[i];
+        std::optional<std::string> attached;
+        if (size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
+            attached = word.substr(eq + 1);
+            word.resize(eq);
+        }
         const Flag* flag = Find(word == "-h" ? "--help" : word);
         if (!flag) {
             c.error = word.rfind("-", 0) == 0 ? "unknown option \"" + word + "\"" : "unexpected argument \"" + word + "\"";
             break;
         }
         std::string value;
-        if (flag->value) {
+        if (attached && !flag->value) {
+            c.error = std::string(flag->name) + " takes no value";
+            break;
+        }
+        if (attached) {
+            value = *attached;
+        } else if (flag->value) {
             if (i + 1 >= args.size()) {
                 c.error = std::string(flag->name) + " needs a value (" + flag->value + ")";
                 break;

@@ -87,8 +87,9 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
         return result;
     }
     if (options.headless) {
-        // The summary line owns stdout; the log keeps to warnings and errors on stderr.
-        fl::Log::SetMinimumEchoLevel(fl::LogLevel::WARNING);
+        // The summary line owns stdout; unless asked otherwise, the log keeps to warnings
+        // and errors on stderr.
+        if (!options.extra.count("log-level")) fl::Log::SetMinimumEchoLevel(fl::LogLevel::WARNING);
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     }

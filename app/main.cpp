@@ -1,12 +1,14 @@
 // frostleaf: the game's executable. Reads the command line, then runs a one-shot command
 // or the game (windowed or headless).
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/game_run.h"
 #include "engine/core/assets.h"
+#include "engine/core/log.h"
 #include "engine/input/input_replay.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +24,18 @@ int main(int argc, char** argv) {
     if (line.version) {
         std::puts(frost::VersionText().c_str());
         return 0;
+    }
+    // How much of the log reaches stderr: --log-level, else $FROSTLEAF_LOG_LEVEL.
+    if (!line.options.extra.count("log-level")) {
+        fl::LogLevel level;
+        if (const char* env = std::getenv("FROSTLEAF_LOG_LEVEL"); env && *env) {
+            if (fl::Log::ParseLevel(env, level)) line.options.extra["log-level"] = env;
+            else std::fprintf(stderr, "frostleaf: ignoring $FROSTLEAF_LOG_LEVEL=\"%s\" (not error, warning, info or debug)\n", env);
+        }
+    }
+    if (auto it = line.options.extra.find("log-level"); it != line.options.extra.end()) {
+        fl::LogLevel level;
+        if (fl::Log::ParseLevel(it->second, level)) fl::Log::SetMinimumEchoLevel(level);
     }
     std::string contentError;
     if (!fl::Assets::UseContent(line.options.contentDir, &contentError)) {

@@ -46,6 +46,8 @@ def main():
             page.append(f"\\fB{roff(name)}\\fR" + (f" \\fI{roff(value)}\\fR" if value else ""))
             page.append(roff(text))
         elif line.startswith(" " * 10) and page[-2] != ".TP" and page[-1] != ".SH OPTIONS":
+            # A continuation line of --help stays a line of its own.
+            page.append(".br")
             page.append(roff(line.strip()))
         elif line.strip() and not line.startswith("Usage:") and len(page) > 10:
             notes.append(roff(line.strip()))
@@ -57,8 +59,29 @@ def main():
         "\\fBFROSTLEAF_CONTENT\\fR",
         "folder of the game's content, used when \\fB\\-\\-content\\-dir\\fR is not given",
         ".TP",
+        "\\fBFROSTLEAF_LOG_LEVEL\\fR",
+        "error, warning, info or debug, used when \\fB\\-\\-log\\-level\\fR is not given",
+        ".TP",
         "\\fBXDG_DATA_HOME\\fR",
-        "the saved progress and preferences live in its \\fIfrostleaf\\fR folder",
+        "the saved progress and ghosts live in its \\fIfrostleaf\\fR folder",
+        ".TP",
+        "\\fBXDG_CONFIG_HOME\\fR",
+        "the preferences and control bindings live in its \\fIfrostleaf\\fR folder",
+        ".SH FILES",
+        ".TP",
+        "\\fI~/.local/share/frostleaf/progress.sav0\\fR",
+        "the desktop progress: opened levels, best times and marks",
+        ".TP",
+        "\\fI~/.local/share/frostleaf/ghosts/\\fR",
+        "the best run of each level per hero, replayed as a ghost",
+        ".TP",
+        "\\fI~/.config/frostleaf/preferences.json\\fR",
+        "volumes, assists, the handheld coin balance and per\\-level records",
+        ".TP",
+        "\\fI~/.config/frostleaf/controls.json\\fR",
+        "the keys and pad buttons changed on the controls page",
+        ".PP",
+        "With \\fB\\-\\-data\\-dir\\fR \\fIDIR\\fR all of them live in \\fIDIR\\fR.",
         ".SH EXIT STATUS",
         "0 when the run ends normally, 1 when it cannot start (no window, no content),",
         "2 for a command line it does not understand.",

@@ -26,20 +26,20 @@ fs::path ExecutableFolder() {
     return ec ? fs::path() : exe.parent_path();
 }
 
-// The source tree's content serves only programs inside the build folder; an installed
-// game never reads the checkout it was built from.
-bool InBuildFolder(const fs::path& folder) {
-#ifdef FROSTLEAF_BUILD_DIR
-    std::error_code ec;
-    fs::path build = fs::weakly_canonical(FROSTLEAF_BUILD_DIR, ec);
-    fs::path here = fs::weakly_canonical(folder, ec);
-    if (ec || build.empty()) return false;
-    auto mismatch = std::mismatch(build.begin(), build.end(), here.begin(), here.end());
-    return mismatch.first == build.end();
-#else
-    (void)folder;
-    return false;
-#endif
+// The source tree's content serves only programs inside a build folder: the configure step
+// leaves a note naming it at the build folder's top, a few levels above any of its programs.
+// An installed game finds no such note and never reads the checkout it was built from.
+fs::path SourceTreeContent(const fs::path& exeFolder) {
+    constexpr int kLevels = 4;  // build/tests/<module>/ is the deepest program
+    fs::path dir = exeFolder;
+    for (int i = 0; i < kLevels && !dir.empty(); ++i) {
+        std::ifstream note(dir / "frostleaf-source-content");
+        std::string line;
+        if (note && std::getline(note, line) && !line.empty()) return line;
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
+    }
+    return {};
 }
 
 std::string FindContentRoot() {
@@ -66,12 +66,18 @@ ContentSearch Assets::FindContent(const std::string& flagDir) {
         consider(flagDir, "--content-dir");
         return search;
     }
-    if (const char* env = std::getenv("FROSTLEAF_CONTENT"); env && *env) consider(env, "$FROSTLEAF_CONTENT");
+    if (const char* env = std::getenv("FROSTLEAF_CONTENT"); env && *env) {
+        consider(env, "$FROSTLEAF_CONTENT");
+        if (search.root.empty())
+            Log::Warning(std::string("CONTENT: $FROSTLEAF_CONTENT names ") + env +
+                         ", which holds no game content (no build.json); looking further");
+    }
     fs::path exe = ExecutableFolder();
-    if (!exe.empty()) consider(exe / ".." / "share" / "frostleaf" / "content", "beside the executable");
-#ifdef FROSTLEAF_SOURCE_CONTENT
-    if (InBuildFolder(exe)) consider(FROSTLEAF_SOURCE_CONTENT, "source tree of this build");
+#ifndef FROSTLEAF_INSTALLED_CONTENT
+#define FROSTLEAF_INSTALLED_CONTENT "../share/frostleaf/content"
 #endif
+    if (!exe.empty()) consider(exe / FROSTLEAF_INSTALLED_CONTENT, "beside the executable");
+    if (!exe.empty()) consider(SourceTreeContent(exe), "source tree of this build");
     return search;
 }
 

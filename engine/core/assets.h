@@ -1,8 +1,9 @@
 // Where the game's built-in content lives and how assets are found by name.
 //
 // Content root, the first folder holding build.json of: --content-dir DIR (only that one
-// when given), $FROSTLEAF_CONTENT, ../share/frostleaf/content beside the executable (the
-// installed layout), and the source tree's content/ for programs in the build folder.
+// when given), $FROSTLEAF_CONTENT, the install's content folder relative to the executable
+// (../share/frostleaf/content by default, ../share/games/frostleaf/content with Debian's
+// games paths), and the source tree's content/ for programs in the build folder.
 #pragma once
 
 #include <map>

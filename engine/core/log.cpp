@@ -7,7 +7,7 @@ namespace fl {
 namespace {
 
 struct LogState {
-    int counts[3] = {0, 0, 0};
+    int counts[4] = {0, 0, 0, 0};  // by level, debug first
     bool echo = true;
     LogLevel minEcho = LogLevel::INFO;
     LogCapture* capture = nullptr;
@@ -20,6 +20,7 @@ LogState& State() {
 
 const char* Prefix(LogLevel l) {
     switch (l) {
+        case LogLevel::DEBUG: return "debug";
         case LogLevel::INFO: return "info";
         case LogLevel::WARNING: return "warning";
         case LogLevel::ERROR: return "error";
@@ -31,15 +32,25 @@ const char* Prefix(LogLevel l) {
 
 void Log::Write(LogLevel level, const std::string& text) {
     LogState& s = State();
-    s.counts[static_cast<int>(level)]++;
+    s.counts[static_cast<int>(level) + 1]++;
     if (s.capture) s.capture->lines.push_back({level, text});
     if (s.echo && level >= s.minEcho) std::fprintf(stderr, "[%s] %s\n", Prefix(level), text.c_str());
 }
 
-int Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
+int Log::Count(LogLevel level) { return State().counts[static_cast<int>(level) + 1]; }
 void Log::ResetCounts() { std::fill(std::begin(State().counts), std::end(State().counts), 0); }
 void Log::SetEcho(bool echo) { State().echo = echo; }
 void Log::SetMinimumEchoLevel(LogLevel level) { State().minEcho = level; }
+LogLevel Log::MinimumEchoLevel() { return State().minEcho; }
+
+bool Log::ParseLevel(const std::string& name, LogLevel& level) {
+    for (LogLevel l : {LogLevel::ERROR, LogLevel::WARNING, LogLevel::INFO, LogLevel::DEBUG})
+        if (name == Prefix(l)) {
+            level = l;
+            return true;
+        }
+    return false;
+}
 
 LogCapture::LogCapture() {
     previous = State().capture;

@@ -1,4 +1,4 @@
-// The game's log: info, warning and error lines, with a capture for tests.
+// The game's log: debug, info, warning and error lines, with a capture for tests.
 #pragma once
 
 #include <functional>
@@ -7,7 +7,7 @@
 
 namespace fl {
 
-enum class LogLevel { INFO = 0, WARNING = 1, ERROR = 2 };
+enum class LogLevel { DEBUG = -1, INFO = 0, WARNING = 1, ERROR = 2 };
 
 struct LogLine {
     LogLevel level;
@@ -16,6 +16,7 @@ struct LogLine {
 
 class Log {
 public:
+    static void Debug(const std::string& text) { Write(LogLevel::DEBUG, text); }
     static void Info(const std::string& text) { Write(LogLevel::INFO, text); }
     static void Warning(const std::string& text) { Write(LogLevel::WARNING, text); }
     static void Error(const std::string& text) { Write(LogLevel::ERROR, text); }
@@ -28,6 +29,9 @@ public:
     // Printing to stderr is on by default; headless summaries and tests turn it off.
     static void SetEcho(bool echo);
     static void SetMinimumEchoLevel(LogLevel level);
+    static LogLevel MinimumEchoLevel();
+    // "error", "warning", "info" or "debug"; false for anything else.
+    static bool ParseLevel(const std::string& name, LogLevel& level);
 };
 
 // Collects every line written while it lives; tests read what the game logged.

@@ -615,7 +615,6 @@ int InputSystem::ReplayFramesPlayed() {
 int InputSystem::LoadControllerMappings(const std::string& path) {
     int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
     if (n < 0) Log::Warning("INPUT cannot read game-controller mappings " + path + ": " + SDL_GetError());
-    else Log::Info("INPUT " + std::to_string(n) + " game-controller mappings from " + path);
     return n;
 }
 
@@ -631,8 +630,17 @@ void InputSystem::InitDevices() {
         return;
     }
     s.gamepadsInitialised = true;
-    if (Assets::Exists("input/gamecontrollerdb.txt")) LoadControllerMappings(Assets::Path("input/gamecontrollerdb.txt"));
-    if (const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE"); file && *file) LoadControllerMappings(file);
+    // SDL's own list and $SDL_GAMECONTROLLERCONFIG_FILE are read by SDL itself at init; ours
+    // come on top, and one line gives the whole count.
+    int fromSdl = SDL_GameControllerNumMappings();
+    int ours = 0;
+    std::string db = Assets::Path("input/gamecontrollerdb.txt");
+    if (Assets::Exists("input/gamecontrollerdb.txt")) ours = std::max(0, LoadControllerMappings(db));
+    const char* file = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    Log::Info("INPUT " + std::to_string(SDL_GameControllerNumMappings()) + " game-controller mappings: " +
+              std::to_string(fromSdl) + " from SDL" +
+              (file && *file ? std::string(" (its own and $SDL_GAMECONTROLLERCONFIG_FILE ") + file + ")" : "") +
+              ", " + std::to_string(ours) + " from " + db);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 struct State {
     std::string path;
+    std::string settingsPath;
     bool configured = false;
     int generation = 0;
 };
@@ -36,40 +37,98 @@ std::string WithoutTrailingSlash(std::string p) {
     return p;
 }
 
-}  // namespace
-
-std::string DataFolder::DefaultPath() {
-    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeDirectory() + "/.local/share";
+// The XDG rules say a relative XDG_*_HOME is invalid and must be ignored.
+std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
+    const char* xdg = std::getenv(variable);
+    std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeDirectory() + fallbackUnderHome;
     return WithoutTrailingSlash(base) + "/frostleaf";
 }
 
-std::string DataFolder::PathFor(const LaunchOptions& options) {
+bool MakeFolder(const std::string& path, const char* what) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec || !std::filesystem::is_directory(path, ec)) {
+        Log::Warning(std::string("PLATFORM: cannot create the ") + what + " " + path + ": " +
+                     (ec ? ec.message() : std::string("not a directory")));
+        return false;
+    }
+    return true;
+}
+
+// Settings an older version kept beside the progress.
+const std::vector<std::string> kSettingsFiles = {"preferences.json", "controls.json"};
+
+std::string DataDirFlag(const LaunchOptions& options) {
     std::string dir = options.dataDir;
     if (dir.empty()) {
         auto it = options.extra.find("data-dir");
         if (it != options.extra.end()) dir = it->second;
     }
+    return dir;
+}
+
+}  // namespace
+
+std::string DataFolder::DefaultPath() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string DataFolder::DefaultSettingsPath() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+
+std::string DataFolder::PathFor(const LaunchOptions& options) {
+    std::string dir = DataDirFlag(options);
     return WithoutTrailingSlash(dir.empty() ? DefaultPath() : dir);
 }
 
-void DataFolder::Configure(const LaunchOptions& options) { SetPath(PathFor(options)); }
+std::string DataFolder::SettingsPathFor(const LaunchOptions& options) {
+    std::string dir = DataDirFlag(options);
+    return WithoutTrailingSlash(dir.empty() ? DefaultSettingsPath() : dir);
+}
 
-bool DataFolder::SetPath(const std::string& dir) {
+void DataFolder::Configure(const LaunchOptions& options) {
+    std::string data = PathFor(options), settings = SettingsPathFor(options);
+    if (SetPaths(data, settings) && data != settings) MoveFiles(data, settings, kSettingsFiles);
+}
+
+bool DataFolder::SetPath(const std::string& dir) { return SetPaths(dir, dir); }
+
+bool DataFolder::SetPaths(const std::string& dataDir, const std::string& settingsDir) {
     State& s = S();
-    std::string p = WithoutTrailingSlash(dir.empty() ? DefaultPath() : dir);
-    if (p != s.path) s.generation++;
-    s.path = p;
+    std::string data = WithoutTrailingSlash(dataDir.empty() ? DefaultPath() : dataDir);
+    std::string settings = WithoutTrailingSlash(settingsDir.empty() ? DefaultSettingsPath() : settingsDir);
+    if (data != s.path || settings != s.settingsPath) s.generation++;
+    s.path = data;
+    s.settingsPath = settings;
     s.configured = true;
-    std::error_code ec;
-    std::filesystem::create_directories(s.path, ec);
-    if (ec || !std::filesystem::is_directory(s.path, ec)) {
-        Log::Warning("PLATFORM: cannot create the data folder " + s.path + ": " +
-                     (ec ? ec.message() : std::string("not a directory")));
-        return false;
+    bool made = MakeFolder(s.path, "data folder");
+    if (s.settingsPath != s.path) made = MakeFolder(s.settingsPath, "settings folder") && made;
+    return made;
+}
+
+int DataFolder::MoveFiles(const std::string& from, const std::string& to, const std::vector<std::string>& names) {
+    namespace fs = std::filesystem;
+    int moved = 0;
+    for (const std::string& name : names) {
+        fs::path source = fs::path(from) / name, target = fs::path(to) / name;
+        std::error_code ec;
+        if (!fs::is_regular_file(source, ec) || fs::exists(target, ec)) continue;
+        fs::rename(source, target, ec);
+        if (ec) {
+            // Another file system: a whole copy under a temporary name, renamed into place.
+            fs::path temp = target;
+            temp += ".moving";
+            ec.clear();
+            fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
+            if (!ec) fs::rename(temp, target, ec);
+            if (!ec) fs::remove(source, ec);
+            if (ec) {
+                fs::remove(temp, ec);
+                Log::Warning("PLATFORM: cannot move " + source.string() + " to " + target.string() +
+                             "; it stays where it is");
+                continue;
+            }
+        }
+        Log::Info("PLATFORM: moved " + name + " from " + from + " to the settings folder " + to);
+        ++moved;
     }
-    return true;
+    return moved;
 }
 
 const std::string& DataFolder::Path() {
@@ -77,7 +136,13 @@ const std::string& DataFolder::Path() {
     return S().path;
 }
 
+const std::string& DataFolder::SettingsPath() {
+    Path();
+    return S().settingsPath;
+}
+
 std::string DataFolder::File(const std::string& name) { return Path() + "/" + name; }
+std::string DataFolder::SettingsFile(const std::string& name) { return SettingsPath() + "/" + name; }
 
 int DataFolder::Generation() {
     Path();

@@ -114,7 +114,7 @@ PreferenceStore& Preferences::Store() {
     OpenStore& s = Open();
     int generation = DataFolder::Generation();
     if (!s.store || s.generation != generation) {
-        s.store = std::make_unique<PreferenceStore>(DataFolder::File(kFileName));
+        s.store = std::make_unique<PreferenceStore>(DataFolder::SettingsFile(kFileName));
         s.generation = generation;
     }
     return *s.store;

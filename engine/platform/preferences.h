@@ -1,7 +1,7 @@
 // The preferences store: ints and floats by key, written only on an explicit Save.
 //
-// PreferenceStore is one file ("preferences.json" in the data folder for the game);
-// Preferences is the game's store, reopened when the data folder changes.
+// PreferenceStore is one file ("preferences.json" in the settings folder for the game);
+// Preferences is the game's store, reopened when the folders change.
 #pragma once
 
 #include <map>

@@ -15,7 +15,13 @@ std::string CommandDataFolder(const fl::LaunchOptions& options) { return fl::Dat
 int PrintProgressCommand(const fl::LaunchOptions& options, std::ostream& out, std::ostream& err) {
     std::string path = ProgressStore::FilePath(CommandDataFolder(options));
     std::string text, error;
-    if (ReadProgressText(path, text, error) != PROGRESSREAD::OK) {
+    PROGRESSREAD read = ReadProgressText(path, text, error);
+    if (read == PROGRESSREAD::MISSING) {
+        // A fresh install: nothing is wrong, there is simply nothing saved yet.
+        out << "No progress saved yet (" << path << " does not exist).\n";
+        return 0;
+    }
+    if (read != PROGRESSREAD::OK) {
         err << "frostleaf: " << error << "\n";
         return 1;
     }

@@ -31,6 +31,10 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstandNamingTheWord) {
         {{"--headless"}, "--headless needs --frames N or --replay FILE"},
         {{"--headless", "--level", "Forest"}, "--headless needs"},
         {{"--fullscreen", "--windowed"}, "cannot both be given"},
+        {{"--headless=yes", "--frames", "1"}, "--headless takes no value"},
+        {{"--frames=", "--level", "Forest"}, "--frames needs a whole number"},
+        {{"--levle=Forest"}, "\"--levle\""},
+        {{"--log-level", "loud"}, "--log-level must be error, warning, info or debug"},
     };
     for (const auto& c : cases) {
         CommandLine line = ParseCommandLine(c.args);
@@ -59,6 +63,14 @@ TEST(CommandLine, ReadsEveryFlagIntoTheLaunchOptions) {
     EXPECT_EQ(o.contentDir, "c");
 
     EXPECT_EQ(ParseCommandLine({"--headless", "--replay", "r.replay"}).error, "") << "a replay ends a headless run";
+
+    // --flag=value reads as --flag value, and a value may itself hold "=".
+    CommandLine attached = ParseCommandLine({"--level=Grove", "--frames=90", "--data-dir=a=b", "--log-level=debug"});
+    ASSERT_EQ(attached.error, "");
+    EXPECT_EQ(attached.options.level, "Grove");
+    EXPECT_EQ(attached.options.frames, 90);
+    EXPECT_EQ(attached.options.dataDir, "a=b");
+    EXPECT_EQ(attached.options.extra.at("log-level"), "debug");
     EXPECT_EQ(ParseCommandLine({"--print-progress"}).command, "print-progress");
     EXPECT_EQ(ParseCommandLine({"--fullscreen"}).options.extra.at("window"), "fullscreen");
     EXPECT_EQ(ParseCommandLine({"--windowed", "--windowed"}).options.extra.at("window"), "windowed");

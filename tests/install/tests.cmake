@@ -3,3 +3,17 @@
 add_test(NAME install.InstalledGameWinsAndValidates
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/install_check ${CMAKE_BINARY_DIR})
 set_tests_properties(install.InstalledGameWinsAndValidates PROPERTIES LABELS install TIMEOUT 300)
+
+# The Debian package: built from a copy of the tree, lintian clean, unpacked and played to a
+# win. Its build (Debian's games/ and share/games/ paths) is installed again by the next test.
+add_test(NAME package.DebianPackageBuildsLintsAndWins
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/package_check ${CMAKE_BINARY_DIR})
+set_tests_properties(package.DebianPackageBuildsLintsAndWins PROPERTIES
+  LABELS package TIMEOUT 1800 FIXTURES_SETUP debian_package_build)
+execute_process(COMMAND dpkg-architecture -qDEB_HOST_GNU_TYPE OUTPUT_VARIABLE FROSTLEAF_GNU_TYPE
+  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+add_test(NAME install.DebianLayoutWinsAndValidates
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/install_check
+          ${CMAKE_BINARY_DIR}/package/frostleaf-${PROJECT_VERSION}/obj-${FROSTLEAF_GNU_TYPE})
+set_tests_properties(install.DebianLayoutWinsAndValidates PROPERTIES
+  LABELS install TIMEOUT 300 FIXTURES_REQUIRED debian_package_build)

@@ -310,6 +310,57 @@ TEST(DataFolder, DataDirOptionIsCreatedAndHoldsThePreferences) {
     EXPECT_FALSE(Preferences::HasKey("fxVol"));
 }
 
+// Sets an environment variable for one scope and puts the old value back.
+struct ScopedEnv {
+    std::string name, old;
+    bool had = false;
+    ScopedEnv(const char* n, const std::string& value) : name(n) {
+        if (const char* v = std::getenv(n)) old = v, had = true;
+        ::setenv(n, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had) ::setenv(name.c_str(), old.c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+};
+
+TEST(DataFolder, SettingsLiveInTheConfigFolderAndMoveThereOnceFromTheOldPlace) {
+    TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME", dir / "share"), config("XDG_CONFIG_HOME", dir / "config/");
+    EXPECT_EQ(DataFolder::DefaultSettingsPath(), dir / "config/frostleaf");
+    // An older version kept the settings beside the progress.
+    fs::create_directories(dir / "share/frostleaf");
+    WriteFile(dir / "share/frostleaf/preferences.json", R"({"coinsAmount": 7})");
+    WriteFile(dir / "share/frostleaf/controls.json", "{\"old\": true}");
+    WriteFile(dir / "share/frostleaf/progress.sav0", "progress");
+
+    LogCapture log;
+    DataFolder::Configure(LaunchOptions{});
+    EXPECT_EQ(DataFolder::Path(), dir / "share/frostleaf");
+    EXPECT_EQ(DataFolder::SettingsPath(), dir / "config/frostleaf");
+    EXPECT_FALSE(fs::exists(dir / "share/frostleaf/preferences.json"));
+    EXPECT_FALSE(fs::exists(dir / "share/frostleaf/controls.json"));
+    EXPECT_EQ(ReadFile(dir / "config/frostleaf/controls.json"), "{\"old\": true}");
+    EXPECT_TRUE(fs::exists(dir / "share/frostleaf/progress.sav0")) << "progress stays with the data";
+    EXPECT_EQ(Preferences::GetInt("coinsAmount"), 7) << "the moved preferences are the ones read";
+    EXPECT_TRUE(log.ContainsSubstring("moved preferences.json from " + (dir / "share/frostleaf")));
+    EXPECT_TRUE(log.ContainsSubstring("moved controls.json"));
+
+    // Once moved, a stale copy left in the old place never overwrites the settings in use.
+    WriteFile(dir / "share/frostleaf/controls.json", "{\"stale\": true}");
+    log.Clear();
+    DataFolder::Configure(LaunchOptions{});
+    EXPECT_EQ(ReadFile(dir / "config/frostleaf/controls.json"), "{\"old\": true}");
+    EXPECT_FALSE(log.ContainsSubstring("moved"));
+
+    // --data-dir keeps everything in one folder and moves nothing.
+    LaunchOptions options;
+    options.dataDir = dir / "one";
+    DataFolder::Configure(options);
+    EXPECT_EQ(DataFolder::SettingsPath(), dir / "one");
+    EXPECT_EQ(DataFolder::SettingsFile("preferences.json"), dir / "one/preferences.json");
+}
+
 TEST(DataFolder, TheGameHonoursDataDirOnItsCommandLine) {
     TempDir dir;
     const std::string binary = std::string(FROSTLEAF_BINARY_DIR) + "/frostleaf";

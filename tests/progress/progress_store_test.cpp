@@ -228,9 +228,11 @@ TEST_F(ProgressFileTest, PrintCommandShowsTheTextOrExplainsWhy) {
     fl::LaunchOptions options;
     options.dataDir = dir;
     std::ostringstream out, err;
-    EXPECT_EQ(PrintProgressCommand(options, out, err), 1);
-    EXPECT_NE(err.str().find(path), std::string::npos);
-    EXPECT_NE(err.str().find("no progress file"), std::string::npos);
+    // A fresh install has nothing saved, which is no fault.
+    EXPECT_EQ(PrintProgressCommand(options, out, err), 0);
+    EXPECT_NE(out.str().find("No progress saved yet (" + path), std::string::npos) << out.str();
+    EXPECT_TRUE(err.str().empty());
+    out.str("");
 
     WriteBytes("garbage");
     err.str("");
