@@ -81,7 +81,10 @@ void Body::SetGravityScale(float scale) {
 
 void Body::SetFreezeRotation(bool value) {
     freezeRotation = value;
-    if (native) native->SetFixedRotation(value);
+    if (native) {
+        native->SetFixedRotation(value);  // Box2D recomputes the mass from the fixtures here
+        ApplyMass();
+    }
 }
 
 float Body::Mass() const { return native ? native->GetMass() : mass; }
@@ -94,14 +97,17 @@ void Body::SetMass(float value) {
 void Body::ApplyMass() {
     if (!native || native->GetType() != b2_dynamicBody) return;
     native->ResetMassData();
-    if (mass <= 0) return;
     b2MassData md;
     native->GetMassData(&md);
+    if (mass <= 0 && md.mass > 0) return;  // computed from the colliders
+    // Box2D leaves a dynamic body without fixtures at zero mass, and gravity acts in
+    // proportion to the mass: such a body would float. Without colliders it weighs one.
+    float target = mass > 0 ? mass : 1.0f;
     // Keep the shape's distribution, scaled to the authored mass.
-    float scale = md.mass > 0 ? mass / md.mass : 0;
+    float scale = md.mass > 0 ? target / md.mass : 0;
     b2Vec2 center = md.center;
-    md.I = scale > 0 ? (md.I - md.mass * b2Dot(center, center)) * scale + mass * b2Dot(center, center) : 0;
-    md.mass = mass;
+    md.I = scale > 0 ? (md.I - md.mass * b2Dot(center, center)) * scale + target * b2Dot(center, center) : 0;
+    md.mass = target;
     native->SetMassData(&md);
 }
 

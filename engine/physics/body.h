@@ -44,7 +44,8 @@ public:
     void SetGravityScale(float scale);
     bool FreezeRotation() const { return freezeRotation; }
     void SetFreezeRotation(bool value);
-    // Mass of a dynamic body; 0 means computed from the colliders (density 1).
+    // Mass of a dynamic body, with or without colliders; 0 means computed from the
+    // colliders (density 1), or 1 while it has none.
     float Mass() const;
     void SetMass(float value);
 

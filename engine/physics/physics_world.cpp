@@ -242,6 +242,7 @@ void PhysicsWorld::Register(Body* b) {
     def.fixedRotation = b->freezeRotation;
     def.userData.pointer = reinterpret_cast<uintptr_t>(b);
     b->native = native->CreateBody(&def);
+    b->ApplyMass();  // a body with no collider yet still has its weight (and so falls)
     structureDirty = true;
 }
 
@@ -313,6 +314,7 @@ void PhysicsWorld::DestroyFixtures(Collider* c) {
     c->fixtures.clear();
     c->attachedTo = nullptr;
     ForgetOutline(c);
+    RestoreMass(body);
 }
 
 // One fixture of `c` leaves: its query proxies first (handlers run by the ended contacts
@@ -329,7 +331,16 @@ void PhysicsWorld::DestroyFixture(Collider* c, b2Fixture* f) {
         });
         if (t.proxies == 0) index->occupied[c->queryTree / QueryIndex::kLayers] &= ~(1u << (c->queryTree % QueryIndex::kLayers));
     }
-    f->GetBody()->DestroyFixture(f);
+    b2Body* body = f->GetBody();
+    body->DestroyFixture(f);
+    RestoreMass(body);
+}
+
+// Box2D recomputes a body's mass from what fixtures are left whenever one goes; the
+// authored mass must outlive its colliders.
+void PhysicsWorld::RestoreMass(b2Body* body) {
+    auto* owner = reinterpret_cast<Body*>(body->GetUserData().pointer);
+    if (owner && owner->native == body) owner->ApplyMass();
 }
 
 namespace {

@@ -179,6 +179,7 @@ private:
     void Unregister(Body* b);
     void DestroyFixtures(Collider* c);
     void DestroyFixture(Collider* c, b2Fixture* f);
+    void RestoreMass(b2Body* body);
     void Attach(Collider* c);
     void RegisterExisting();
     void MarkDirty(Collider* c);

@@ -9,6 +9,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 
@@ -272,6 +273,50 @@ TEST_F(PhysicsTest, WritingAPositionMovesTheBodyAtOnceAndStepsWritePosesBack) {
     EXPECT_LT(box->AttachedBody()->Velocity().y, -1.0f);
 }
 
+
+// Box2D weighs a body by its fixtures only; the authored mass (and so gravity, which acts in
+// proportion to it) must hold through every change of colliders, and without any.
+TEST(Body, AuthoredMassAndGravityHoldWithOrWithoutColliders) {
+    struct Case {
+        const char* name;
+        float mass;      // authored; 0 = from the colliders
+        float expected;  // what the body weighs at the end
+        void (*change)(Entity*);
+    } cases[] = {
+        {"NoCollider", 0.1f, 0.1f, [](Entity*) {}},
+        {"NoColliderNoMass", 0, 1, [](Entity*) {}},
+        {"ColliderAdded", 0.1f, 0.1f, [](Entity* e) { e->AddComponent<BoxCollider>()->SetSize({2, 2}); }},
+        {"ColliderAddedThenDisabled", 0.1f, 0.1f,
+         [](Entity* e) {
+             auto* c = e->AddComponent<BoxCollider>();
+             c->SetSize({2, 2});
+             e->GetWorld()->PhysicsSteps(1);
+             c->SetEnabled(false);
+         }},
+        {"MassFromTheCollider", 0, 4, [](Entity* e) { e->AddComponent<BoxCollider>()->SetSize({2, 2}); }},
+        {"RotationFrozen", 0.1f, 0.1f, [](Entity* e) { e->GetComponent<Body>()->SetFreezeRotation(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem<PhysicsWorld>(w, PhysicsSettings{});
+        Entity* e = w.CreateEntity("Piece");
+        e->SetPosition({0, 100, 0});
+        auto* body = e->AddComponent<Body>();
+        body->SetMass(c.mass);
+        body->SetGravityScale(1.5f);
+        c.change(e);
+        w.PhysicsSteps(1);
+        EXPECT_NEAR(body->Mass(), c.expected, 1e-4f);
+        float before = body->Velocity().y;
+        w.PhysicsSteps(10);
+        EXPECT_NEAR(body->Velocity().y - before, -9.81f * 1.5f * 10 * Time::FixedDeltaTime(), 1e-3f);
+        body->SetVelocity({0, 0});
+        body->AddImpulse({0, c.expected});  // one unit of speed for the mass it should have
+        w.PhysicsSteps(1);
+        EXPECT_NEAR(body->Velocity().y, 1 - 9.81f * 1.5f * Time::FixedDeltaTime(), 1e-3f);
+    }
+}
 
 TEST_F(PhysicsTest, QueriesFollowEveryWayACollidersShapeOrPlaceChanges) {
     // Queries keep their own index of the fixtures: each change below must reach it.

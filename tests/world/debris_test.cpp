@@ -1,7 +1,9 @@
 // Debris pieces, plain breakable tiles and objects, and the head bump on solid ground.
 #include <cmath>
+#include <filesystem>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/assets.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/template.h"
 #include "engine/render/camera.h"
@@ -9,6 +11,7 @@
 #include "game/world/destructable_misc.h"
 #include "game/world/destructable_tiles_manager.h"
 #include "game/world/ground_projectile.h"
+#include "game/world/ground_block.h"
 #include "game/world/ground_tiles_manager.h"
 #include "tests/units/unit_rig.h"
 #include "tests/world/terrain_world.h"
@@ -71,6 +74,67 @@ TEST(GroundProjectile, APieceAlreadyFallingFadesAtOnceAndIsGone) {
     EXPECT_LT(e->GetComponent<fl::SpriteRenderer>()->GetColor().a, 1.0f);
     for (int i = 0; i < 200 && piece; ++i) w.world.Frame(0.02f);
     EXPECT_FALSE(piece);
+}
+
+// The shipped pieces, in a world with the game's own gravity.
+struct GameWorld {
+    fl::World world;
+    fl::PhysicsWorld* physics = world.AddSystem<fl::PhysicsWorld>(world);  // project.json's physics
+    int Alive() const { return static_cast<int>(world.FindObjectsOfType<frost::GroundProjectile>().size()); }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s / 0.02f + 0.5f); ++i) world.Frame(0.02f);
+    }
+};
+
+TEST(GroundProjectile, EveryShippedPieceRisesFallsAndIsGoneWithinFiveSeconds) {
+    std::vector<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(fl::Assets::Path("templates"))) {
+        std::string stem = f.path().stem().string();
+        if (stem.rfind("Debris_", 0) == 0) names.push_back(stem);
+    }
+    ASSERT_GE(names.size(), 12u);
+    for (const std::string& name : names) {
+        for (float angle : {30.0f, 90.0f, 119.0f}) {
+            SCOPED_TRACE(name + " at " + std::to_string(angle));
+            GameWorld w;
+            fl::EntityRef piece = w.world.Instantiate(name, {0, 0, 0}, {0, 0, angle});
+            ASSERT_TRUE(piece);
+            float top = 0;
+            bool fell = false;
+            for (int i = 0; i < 250 && piece; ++i) {
+                w.world.Frame(0.02f);
+                if (!piece) break;
+                top = std::max(top, piece->Position().y);
+                fell = fell || piece->GetComponent<fl::Body>()->Velocity().y < 0;
+            }
+            EXPECT_FALSE(piece) << "still alive 5 s after its throw";
+            EXPECT_GT(top, 0.02f) << "thrown upwards";
+            EXPECT_TRUE(fell);
+        }
+    }
+}
+
+// Breaks of the shipped breakables: 5 s later no piece is left.
+TEST(Debris, FiveSecondsAfterABreakNoPieceIsAlive) {
+    struct Case {
+        const char* what;
+        int library;  // the ground block's library; -1 for a plain breakable
+    } cases[] = {{"Crate", -1}, {"Pot", -1}, {"GroundBlock", 0}, {"GroundBlock", 1}, {"GroundBlock", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.library));
+        GameWorld w;
+        fl::Entity* thing = w.world.Instantiate(c.what, {0, 2, 0});
+        ASSERT_NE(thing, nullptr);
+        if (auto* block = thing->GetComponent<frost::GroundBlock>()) block->SetSprite(c.library);
+        w.world.Frame(0.02f);
+        auto* target = dynamic_cast<frost::IDamagable*>(thing->GetComponent<frost::GroundBlock>());
+        if (!target) target = thing->GetComponent<frost::DestructableMisc>();
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->Hit(thing));
+        EXPECT_GE(w.Alive(), 5);
+        w.Seconds(5);
+        EXPECT_EQ(w.Alive(), 0);
+    }
 }
 
 TEST(DestructableTilesManager, EveryBlowThrowsDebrisAndSoundsEvenOnAnEmptyCell) {
