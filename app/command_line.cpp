@@ -143,6 +143,9 @@ const std::vector<Flag>& Flags() {
         {"--print-progress", nullptr, "print the saved desktop progress as JSON and exit", Command("print-progress")},
         {"--reset-progress", nullptr, "reset the saved desktop progress to the starting state and exit",
          Command("reset-progress")},
+        {"--check-content", nullptr,
+         "check that the content holds together (templates, sounds, levels, records);\nprints one line per fault and exits 1, or 0 when there is none",
+         Command("check-content")},
     };
     return flags;
 }

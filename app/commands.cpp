@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/content_check.h"
 #include "game/progress/progress_commands.h"
 
 namespace frost {
@@ -9,6 +10,7 @@ namespace frost {
 int RunCommand(const std::string& name, const fl::LaunchOptions& options) {
     if (name == "print-progress") return PrintProgressCommand(options);
     if (name == "reset-progress") return ResetProgressCommand(options);
+    if (name == "check-content") return CheckContentCommand(options);
     std::fprintf(stderr, "frostleaf: unknown command --%s\n", name.c_str());
     return 2;
 }

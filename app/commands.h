@@ -7,7 +7,7 @@
 
 namespace frost {
 
-// "print-progress" or "reset-progress"; returns the process exit code.
+// "print-progress", "reset-progress" or "check-content"; returns the process exit code.
 int RunCommand(const std::string& name, const fl::LaunchOptions& options);
 
 }  // namespace frost

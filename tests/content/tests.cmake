@@ -1,4 +1,8 @@
-# Generated art checked against its generators.
-add_test(NAME content.GeneratedArtMatchesItsTools
-  COMMAND ${CMAKE_CURRENT_LIST_DIR}/generated_art_matches_tools ${CMAKE_SOURCE_DIR})
-set_tests_properties(content.GeneratedArtMatchesItsTools PROPERTIES LABELS content TIMEOUT 120)
+# The content check is the executable's own command: its test links the app's library, and
+# the shipped content must pass it as players' and packagers' binaries run it.
+if(TARGET test_content)
+  target_link_libraries(test_content PRIVATE frostleaf_app)
+endif()
+add_test(NAME content.CheckContentCommand COMMAND frostleaf --check-content)
+set_tests_properties(content.CheckContentCommand PROPERTIES LABELS content
+  ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;FROSTLEAF_CONTENT=${CMAKE_SOURCE_DIR}/content")
