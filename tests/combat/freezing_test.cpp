@@ -2,6 +2,8 @@
 // the ice, and loose ice chunks that freeze what they touch.
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine_modules.h"
+#include "engine/anim/animator.h"
+#include "engine/core/assets.h"
 #include "engine/core/template.h"
 #include "engine/render/camera.h"
 #include "game/combat/ice_block.h"
@@ -82,24 +84,39 @@ TEST_F(FreezingTest, AFreezeTimeOnTheFreezerIsGivenToTheBlock) {
     EXPECT_EQ(Blocks(f)[0]->FreezeTime(), 5.0f);
 }
 
-TEST_F(FreezingTest, RefreezingRestartsTheTimeAndPushesAwayUntilTheFreezeIsDone) {
-    Fighter f = Frozen();
-    frost->Frost(Source(-2));
-    frost::IceBlock* block = Blocks(f)[0];
-    rig.Frames(100);  // 2 s of the 3
-    // From the left at the same height: pushed right.
-    EXPECT_TRUE(block->Frost(Source(-1, 0.3f)));
-    EXPECT_EQ(f.V().x, 2.0f);
-    EXPECT_EQ(f.V().y, 4.0f);
-    rig.Frames(100);  // 4 s after freezing, 2 s after the renewal: still frozen
-    EXPECT_EQ(f.State(), UNITSTATE::FREEZED);
-    // From more than 0.95 above: only the upward push.
-    EXPECT_TRUE(block->Frost(Source(0.5f, 1.0f)));
-    EXPECT_EQ(f.V().x, 0.0f);
-    EXPECT_EQ(f.V().y, 4.0f);
-    block->AE_FrostEnd();
-    EXPECT_FALSE(block->Frost(Source(-1)));
-}
+// The shipped frost block, with its clips: the thaw really comes, so a renewal that did not
+// restart the time would show. Frozen for 2 s, the unit thaws at about 2.1 s (the thaw clip
+// frees it 0.1 s in); renewed at 0.2 s (before AE_FrostEnd at 0.25 s), at about 2.3 s.
+class ShippedFrostBlock : public FreezingTest {
+protected:
+    void Run(bool renew) {
+        rig.world.AddSystem<fl::AnimationSystem>(rig.world);
+        fl::ProjectSettings::Get();  // the shipped block names its layer
+        Fighter f = Frozen(2);
+        frost->frostBlock = fl::AssetLoader<fl::Template>::Load("FrostBlock");
+        ASSERT_TRUE(frost->Frost(Source(-2)));
+        frost::IceBlock* block = Blocks(f)[0];
+        rig.Frames(10);  // 0.2 s
+        if (renew) {
+            // From the left at the same height: pushed right; from more than 0.95 above: only up.
+            EXPECT_TRUE(block->Frost(Source(-1, 0.3f)));
+            EXPECT_EQ(f.V().x, 3.0f);
+            EXPECT_EQ(f.V().y, 5.0f);
+            EXPECT_TRUE(block->Frost(Source(0.5f, 1.3f)));
+            EXPECT_EQ(f.V().x, 0.0f);
+            EXPECT_EQ(f.V().y, 5.0f);
+        }
+        rig.Frames(100);  // 2.2 s
+        EXPECT_EQ(f.State() == UNITSTATE::FREEZED, renew);
+        if (!Blocks(f).empty()) EXPECT_FALSE(Blocks(f)[0]->Frost(Source(-1))) << "AE_FrostEnd has come: no more renewals";
+        rig.Frames(25);  // 2.7 s
+        EXPECT_NE(f.State(), UNITSTATE::FREEZED) << "every freeze ends";
+    }
+};
+
+TEST_F(ShippedFrostBlock, LeftAloneItThawsAfterItsTime) { Run(false); }
+
+TEST_F(ShippedFrostBlock, RefreezingRestartsTheTimeAndPushesAwayUntilTheFreezeIsDone) { Run(true); }
 
 TEST_F(FreezingTest, BreakingTheBlockFreesTheUnitAtOnce) {
     Fighter f = Frozen();

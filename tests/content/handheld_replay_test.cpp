@@ -43,7 +43,12 @@ TEST(HandheldReplay, TheHandheldMainMenuReplayTapsIntoTheForestAndWinsCoins) {
             ++stored;
         }
     EXPECT_EQ(stored, coins) << "each coin taken is stored as taken";
-    EXPECT_GE(prefs.value("coinsAmount", 0), coins) << "a coin for each coin taken, more for first marks";
+    // The exact balance: a win paid twice, or a mark paid without being stored, shows here.
+    int marks = 0;
+    for (const char* key : {"ForestNoDamadge", "ForestSecondsSpend", "ForestFruitsCollected"})
+        marks += prefs.value(key, 0) > 0 ? 1 : 0;
+    EXPECT_EQ(marks, 1) << "this run earns the time mark only";
+    EXPECT_EQ(prefs.value("coinsAmount", 0), coins + marks) << "a coin for each coin taken and for each first mark";
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
