@@ -318,4 +318,46 @@ TEST(GameMenu, TheTimeLabelTruncatesEveryPart) {
     for (auto [t, text] : cases) EXPECT_EQ(TimeLabel(t), text) << t;
 }
 
+// Descent keeps its run in its own fields: a win carries the run on (or, on the last level,
+// sets the record and ends it), a failure below the continue cost clears it, and Arcade's
+// fields stay as they were.
+TEST(GameMenu, DescentWinsAndFailuresWriteTheDescentRunAndLeaveArcadesAlone) {
+    Level level(2);
+    LevelsPC& p = level.Progress();
+    EXPECT_EQ(level.menu->HealthMax(), p.StartHealthDescent());
+    level.menu->fruitsCollected = 4;
+    level.Frames(30);
+    level.Win();
+    EXPECT_EQ(p.CurrentLevelDescentMode(), 1);
+    EXPECT_EQ(p.CurrentFruitDescentMode(), 4);
+    EXPECT_NEAR(p.TimeCurrentDescentMode(), level.menu->CurrentTime(), 1e-4);
+    EXPECT_FALSE(level.menu->retryButton->Interactable());
+
+    level.menu->ShowMenu();
+    const int last = static_cast<int>(p.LevelsList().size()) - 1;
+    level.lm->SetCurrentLevel(last);
+    level.Win();
+    EXPECT_NEAR(p.TimeRecordDescentMode(), level.menu->CurrentTime(), 1e-4);
+    EXPECT_EQ(p.CurrentLevelDescentMode(), 0);
+
+    level.menu->ShowMenu();
+    const int cost = p.FruitsToContinueDescent();
+    p.SetCurrentLevelDescentMode(3);
+    level.menu->fruitsCollected = cost - 1;
+    level.menu->LevelFail();
+    EXPECT_FALSE(level.menu->retryFailButton->Interactable());
+    EXPECT_EQ(p.CurrentLevelDescentMode(), 0);
+    EXPECT_EQ(p.CurrentFruitDescentMode(), 0);
+    EXPECT_EQ(p.TimeCurrentDescentMode(), 0.0f);
+    level.menu->ShowMenu();
+    level.menu->fruitsCollected = cost + 1;
+    level.menu->LevelFail();
+    EXPECT_TRUE(level.menu->retryFailButton->Interactable()) << "enough fruits continue";
+
+    EXPECT_EQ(p.CurrentLevelArcadeMode(), 0);
+    EXPECT_EQ(p.CurrentFruitArcadeMode(), 0);
+    EXPECT_EQ(p.TimeCurrentArcadeMode(), 0.0f);
+    EXPECT_EQ(p.TimeRecordArcadeMode(), 0.0f);
+}
+
 }  // namespace
