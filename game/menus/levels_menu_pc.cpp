@@ -45,6 +45,8 @@ FL_DESCRIBE(LevelsMenuPC) {
         .Field("progressLabel", &LevelsMenuPC::progressLabel)
         .Field("refuseLabel", &LevelsMenuPC::refuseLabel)
         .Field("refuseShowSeconds", &LevelsMenuPC::refuseShowSeconds)
+        .Field("storyHeading", &LevelsMenuPC::storyHeading)
+        .Field("heroNames", &LevelsMenuPC::heroNames)
         .Op("OnHeroChange", &LevelsMenuPC::OnHeroChange)
         .Op("OnModeChange", &LevelsMenuPC::OnModeChange)
         .Op("OnLevelChange", &LevelsMenuPC::OnLevelChange)
@@ -193,6 +195,8 @@ void LevelsMenuPC::ShowStoryModeProgress() {
     const auto& times = r.LevelTimeStoryMode();
     float best = currentHero >= 0 && currentHero < static_cast<int>(times.size()) ? times[currentHero] : 0.0f;
     SetText(storyTimeLabel, TimeLabel(best));
+    if (currentHero >= 0 && currentHero < static_cast<int>(heroNames.size()))
+        SetText(storyHeading, heroNames[currentHero] + "'S BEST");
     SetText(storyFruitLabel, std::to_string(r.FruitsCollected()) + "/" + std::to_string(r.FruitsMax()));
     // Completed means won with the next level opened, so the last opened one never shows it.
     Show(storyTime, currentLevel < lv.OpenedLevels() - 1);

@@ -56,6 +56,9 @@ public:
     fl::Text* levelNameLabel = nullptr;
     fl::Text* progressLabel = nullptr;
     fl::Text* refuseLabel = nullptr;
+    // The story panel's heading names whose best it shows ("WREN'S BEST").
+    fl::Text* storyHeading = nullptr;
+    std::vector<std::string> heroNames;
     float refuseShowSeconds = 2.5f;
 
     // The live progress (loaded from the file the first time it is asked for).

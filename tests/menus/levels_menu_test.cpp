@@ -117,6 +117,7 @@ TEST(LevelMap, HeroesCycleAroundAndTheBestTimeAndTheFigureFollowTheHero) {
     EXPECT_EQ(map.lm->CurrentHero(), 2);
     EXPECT_EQ(shownFigure(), "ember_idle_0");
     EXPECT_EQ(map.lm->storyTimeLabel->GetText(), "1:15.500");
+    EXPECT_EQ(map.lm->storyHeading->GetText(), "EMBER'S BEST");
     map.lm->OnHeroChange(-1);
     map.Frames(1);
     EXPECT_EQ(shownFigure(), "wren_idle_0");
