@@ -140,6 +140,7 @@ std::optional<ControlPath> InputControls::Parse(const std::string& path, std::st
     if (BaseControls(p.layout).empty()) return fail("unknown device layout \"" + p.layout + "\" in \"" + path + "\"");
     p.baseControls = Dependencies(p.layout, p.control);
     if (p.baseControls.empty()) return fail("unknown control \"" + p.control + "\" in \"" + path + "\"");
+    p.isBase = IsBaseControl(p.layout, p.control);
     return p;
 }
 

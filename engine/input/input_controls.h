@@ -18,6 +18,7 @@ struct ControlPath {
     std::string layout;   // "Keyboard", "Mouse", "Gamepad", "Pointer"
     std::string control;  // "space", "leftStick/up"
     std::vector<std::string> baseControls;  // the stored controls this one is read from
+    bool isBase = false;                     // a control devices store (read as it is)
 
     std::string ToString() const { return "<" + layout + ">/" + control; }
     bool DependsOn(const std::string& layoutName, const std::string& baseControl) const;

@@ -423,7 +423,7 @@ void InputSystem::QueueEvent(const SDL_Event& event) {
 
 Vec2 InputSystem::ReadControl(const ControlPath& path, const std::vector<int>* only) {
     const std::string& c = path.control;
-    if (InputControls::IsBaseControl(path.layout, c)) return ReadBase(path.layout, c, only);
+    if (path.isBase) return ReadBase(path.layout, c, only);
     auto scalar = [&](const char* base) { return std::fabs(ReadBase(path.layout, base, only).x); };
     if (path.layout == "Keyboard") {
         std::string side = c;
@@ -618,13 +618,14 @@ int InputSystem::LoadControllerMappings(const std::string& path) {
     return n;
 }
 
-void InputSystem::InitDevices() {
+void InputSystem::InitDevices(bool gamepads) {
     State& s = S();
     if (!s.subscribed) {
         AppEvents::OnEvent.Add(&S(), [](const SDL_Event& e) { InputSystem::QueueEvent(e); });
         s.subscribed = true;
     }
-    if (s.gamepadsInitialised) return;
+    // Opening the controller subsystem makes every event pump poll for hotplugged pads.
+    if (!gamepads || s.gamepadsInitialised) return;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Warning(std::string("INPUT game controllers unavailable: ") + SDL_GetError());
         return;
@@ -703,7 +704,7 @@ namespace {
 ModuleRegistration inputModule(
     "input", 5,
     [](World& world, const LaunchOptions& options) {
-        InputSystem::InitDevices();
+        InputSystem::InitDevices(!options.headless);
         InputSystem::SetMouseIsTouch(options.device == "handheld");
         // A second world of the same run keeps the recording and replay already running.
         if (!options.record.empty() && !InputSystem::Recording()) InputSystem::StartRecording(options.record);

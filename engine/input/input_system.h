@@ -99,9 +99,10 @@ public:
     static std::optional<float> RunOption(const std::string& name);
     static bool RunFixesOptions() { return Replaying() || Recording(); }
 
-    // SDL set-up: game-controller subsystem, mappings from a controller database file,
-    // controllers already connected, and the event subscription.
-    static void InitDevices();
+    // SDL set-up: the event subscription and, unless `gamepads` is false (a headless run has
+    // no player to hold one), the game-controller subsystem, mappings from a controller
+    // database file and the controllers already connected.
+    static void InitDevices(bool gamepads = true);
     static void ShutdownDevices();
     // Loads SDL game-controller mappings; returns how many were added (-1 on error).
     static int LoadControllerMappings(const std::string& path);

@@ -6,6 +6,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/time.h"
+#include "engine/input/input_controls.h"
 #include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ad_overlay.h"
@@ -199,9 +200,17 @@ void UIEventSystem::PollReplayedControls() {
         {"<Gamepad>/buttonSouth", true, SDL_CONTROLLER_BUTTON_A},
     };
     constexpr size_t count = sizeof controls / sizeof controls[0];
+    // Parsed once: reading them is then a look at the replay's devices, every frame.
+    static const std::vector<ControlPath> paths = [] {
+        std::vector<ControlPath> v;
+        for (const Replayed& c : controls) v.push_back(*InputControls::Parse(c.path));
+        return v;
+    }();
+    static const ControlPath pointerPosition = *InputControls::Parse("<Pointer>/position");
+    static const ControlPath pointerPress = *InputControls::Parse("<Pointer>/press");
     replayHeld.resize(count, false);
     for (size_t i = 0; i < count; ++i) {
-        const bool down = InputSystem::ReadControl(controls[i].path).x > 0.5f;
+        const bool down = InputSystem::ReadControl(paths[i]).x > 0.5f;
         if (down == replayHeld[i]) continue;
         replayHeld[i] = down;
         SDL_Event e{};
@@ -217,8 +226,8 @@ void UIEventSystem::PollReplayedControls() {
     // The pointer: a move hovers, a press and its release on one button click it. A button
     // event carries its own position without hovering, so a frame that presses or releases
     // only takes the new position.
-    const Vec2 at = InputSystem::ReadControl("<Pointer>/position");
-    const bool down = InputSystem::ReadControl("<Pointer>/press").x > 0.5f;
+    const Vec2 at = InputSystem::ReadControl(pointerPosition);
+    const bool down = InputSystem::ReadControl(pointerPress).x > 0.5f;
     if (!(at == replayPointer)) {
         replayPointer = at;
         if (down == replayPointerDown) PointerMoved(at);

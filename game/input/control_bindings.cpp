@@ -61,6 +61,7 @@ const std::vector<SlotBinding>& SlotBindings() {
 
 struct State {
     std::string loadedFrom;  // the file read last; another one (a new data folder) is read afresh
+    int revision = 0;        // bumped by every change of a binding, so shown hints know to redraw
     Overrides keyboard;
     std::map<std::string, Overrides> pads;  // by GUID, and kAnyPad
 };
@@ -101,6 +102,7 @@ Overrides& Editable(BINDINGDEVICE device) {
 }
 
 void Put(int slot, BINDINGDEVICE device, const std::string& path) {
+    S().revision++;
     Overrides& o = Editable(device);
     const std::string key = ControlBindings::Slots()[slot].Key();
     if (path == ControlBindings::DefaultPath(slot, device)) o.erase(key);
@@ -177,8 +179,11 @@ int ControlBindings::Assign(int slot, BINDINGDEVICE device, const std::string& p
     return conflict;
 }
 
+int ControlBindings::Revision() { return S().revision; }
+
 void ControlBindings::ResetToDefaults() {
     EnsureLoaded();
+    S().revision++;
     S().keyboard.clear();
     S().pads[GamepadProfile()].clear();  // a pad of its own keeps an (empty) entry: the defaults
     Save();
@@ -199,6 +204,7 @@ void ControlBindings::Load() {
     State& s = S();
     const std::string file = FilePath();
     s.loadedFrom = file;
+    s.revision++;
     s.keyboard.clear();
     s.pads.clear();
     std::string text;

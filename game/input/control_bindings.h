@@ -72,6 +72,8 @@ public:
 
     // A control name for the page: "SPACE", "A", "PAD SOUTH".
     static std::string DisplayName(const std::string& path);
+    // Changes whenever a binding may have changed (an assignment, a reset, a file read).
+    static int Revision();
 };
 
 }  // namespace frost

@@ -21,7 +21,20 @@ public:
 
 protected:
     void OnEnable() override { Refresh(); }
-    void OnUpdate() override { Refresh(); }
+    void OnUpdate() override;
+
+private:
+    // What the shown hint was made from; the hint is made again only when one changes.
+    struct Source {
+        static Source Now(const std::string& prompt);
+        bool Matches(const std::string& prompt) const;
+        int set = -1;
+        int bindings = -1;
+        int folders = -1;
+        std::string pad;
+        std::string prompt;
+    };
+    Source shownFrom;
 };
 
 }  // namespace frost

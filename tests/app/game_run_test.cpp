@@ -147,3 +147,21 @@ TEST(HeadlessReplay, WithoutFramesTheRunEndsAtTheReplaysEnd) {
 }
 
 }  // namespace
+
+// A headless run has nobody to hold a pad: it opens no controller subsystem, so its event
+// pump never polls for hotplugged devices. A window run opens it.
+TEST(HeadlessRun, OpensNoGameControllersWhileAWindowRunDoes) {
+    testsupport::TempDir temp;
+    for (bool headless : {true, false}) {
+        fl::LaunchOptions options;
+        options.headless = headless;
+        options.level = "Forest";
+        options.frames = 3;
+        options.dataDir = temp.path.string();
+        frost::RunSettings settings;
+        bool controllersOpen = false;
+        settings.afterFrame = [&](int) { controllersOpen = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; };
+        EXPECT_EQ(frost::RunGame(options, settings).exitCode, 0);
+        EXPECT_EQ(controllersOpen, !headless) << (headless ? "headless" : "window");
+    }
+}
