@@ -68,6 +68,23 @@ void Audio::SetListenerPosition(Vec3 position) {
     if (auto* s = AudioSystem::Current()) s->SetListenerPosition(position);
 }
 
+void Music::SetTheme(const std::string& track) {
+    if (auto* s = AudioSystem::Current()) s->Music().SetTheme(track);
+}
+void Music::SetHeld(bool held) {
+    if (auto* s = AudioSystem::Current()) s->Music().SetHeld(held);
+}
+void Music::SetDucked(bool ducked) {
+    if (auto* s = AudioSystem::Current()) s->Music().SetDucked(ducked);
+}
+void Music::PlayJingle(const std::string& track) {
+    if (auto* s = AudioSystem::Current()) s->Music().PlayJingle(track);
+}
+std::string Music::Theme() {
+    auto* s = AudioSystem::Current();
+    return s ? s->Music().Theme() : std::string();
+}
+
 namespace {
 
 ModuleRegistration registration("audio", 40, [](World& world, const LaunchOptions& options) {
@@ -83,7 +100,11 @@ const bool summaryRegistered = [] {
         summary["audio"] = {{"backend", audio->UsingNullBackend() ? "null" : "mixer"},
                             {"started", started},
                             {"events", audio->StartCounts()},
-                            {"unknown", audio->UnknownPaths()}};
+                            {"unknown", audio->UnknownPaths()},
+                            // The theme of the scene, what is heard now, and every start.
+                            {"music", audio->Music().Theme()},
+                            {"musicPlaying", audio->Music().Playing()},
+                            {"musicLog", audio->Music().History()}};
     });
     return true;
 }();

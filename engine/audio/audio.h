@@ -65,4 +65,17 @@ public:
     static void SetListenerPosition(Vec3 position);
 };
 
+// The music of the running world (see MusicPlayer); every call does nothing without one.
+//
+//   fl::Music::SetTheme("forest");       // each frame, or when the scene changes
+//   fl::Music::PlayJingle("jingle_clear");
+class Music {
+public:
+    static void SetTheme(const std::string& track);
+    static void SetHeld(bool held);
+    static void SetDucked(bool ducked);
+    static void PlayJingle(const std::string& track);
+    static std::string Theme();
+};
+
 }  // namespace fl

@@ -45,6 +45,8 @@ AudioSystem::AudioSystem(World& w, const LaunchOptions& options, const std::stri
     } catch (const LoadError& e) {
         Log::Error(std::string("AUDIO: ") + e.what());
     }
+    music = std::make_unique<MusicPlayer>(!backend->IsNull());
+    music->SetBusVolume(BusVolume(MusicPlayer::kBus));
     Alive().insert(this);
 }
 
@@ -180,6 +182,7 @@ bool AudioSystem::CheckBus(const std::string& path) {
 void AudioSystem::SetBusVolume(const std::string& path, float volume) {
     if (!CheckBus(path)) return;
     busVolumes[path] = Clamp01(volume);
+    if (path == MusicPlayer::kBus) music->SetBusVolume(busVolumes[path]);
     for (auto& [id, inst] : instances)
         if (inst.desc->bus == path) Refresh(inst);
 }
@@ -241,6 +244,7 @@ void AudioSystem::Refresh(Instance& inst) {
 void AudioSystem::AfterFrame() {
     // Sounds run on real time: a paused game still finishes its click.
     backend->Advance(Time::UnscaledDeltaTime());
+    music->Update(Time::UnscaledDeltaTime());
     UpdateListener();
     for (auto it = instances.begin(); it != instances.end();) {
         Instance& inst = it->second;

@@ -15,6 +15,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/event_bank.h"
+#include "engine/audio/music_player.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
@@ -72,6 +73,10 @@ public:
     // Warns once for an unknown bus path.
     bool CheckBus(const std::string& path);
 
+    // The music, streamed on the ambience bus.
+    MusicPlayer& Music() { return *music; }
+    const MusicPlayer& Music() const { return *music; }
+
     void SetListenerPosition(Vec3 position);
     void ClearListenerPosition();
     std::optional<Vec3> ListenerPosition() const;
@@ -115,6 +120,7 @@ private:
     std::optional<Vec3> listenerOverride;
     std::optional<Vec3> listener;
     std::minstd_rand rng;
+    std::unique_ptr<MusicPlayer> music;  // after the backend: stops before the device closes
 };
 
 }  // namespace fl

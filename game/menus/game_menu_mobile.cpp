@@ -4,6 +4,7 @@
 #include "engine/ui/ui_panel.h"
 #include "game/menus/win_celebration.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -218,6 +219,7 @@ void GameMenuMobile::LevelWin() {
     popupOpened = true;
     levelPassed = true;
     fl::Time::SetTimeScale(0.0f);
+    fl::Music::PlayJingle(winJingle);
     if (LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld())) levelData = lm->CurrentLevelRecord();
     else fl::Log::Warning("GAMEMANAGER LevelsMenu Error!");
     LevelMobile* r = levelData;
@@ -295,6 +297,7 @@ void GameMenuMobile::LevelFail() {
     popupOpened = true;
     fl::Time::SetTimeScale(0.0f);
     Show(failPopup, true);
+    fl::Music::PlayJingle(failJingle);
     if (KeyAbove0(PrefKeys::adsDisabled)) adsOff = true;
     if (!adsOff)
         if (auto* ads = GetEntity()->GetComponent<BasicAds>()) {

@@ -66,7 +66,7 @@ public:
     const std::vector<bool>& CoinsOnLevel() const { return coinsOnLevel; }
     fl::Entity* Player() const { return player.Get(); }
     int Health() const { return health; }
-    bool PopupOpened() const { return popupOpened; }
+    bool PopupOpened() const override { return popupOpened; }
     bool LevelPassed() const { return levelPassed; }
     bool AdsOff() const { return adsOff; }
 

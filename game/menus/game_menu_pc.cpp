@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -29,7 +30,12 @@ namespace frost {
 
 fl::Event<int> GameMenuPC::OnPlayerChange;
 
-FL_DESCRIBE(GameMenu) { type.Base<Menu>(); }
+FL_DESCRIBE(GameMenu) {
+    type.Base<Menu>()
+        .Field("winJingle", &GameMenu::winJingle)
+        .Field("failJingle", &GameMenu::failJingle)
+        .Field("runOverJingle", &GameMenu::runOverJingle);
+}
 
 FL_DESCRIBE(GameMenuPC) {
     type.Base<GameMenu>()
@@ -360,6 +366,7 @@ void GameMenuPC::LevelWin() {
     }
     lm->SaveProgress();
     fl::Time::SetTimeScale(0.0f);
+    fl::Music::PlayJingle(winJingle);
     Show(winPopup, true);
     auto focusButtons = [this] { SelectUsable({selectedButton, nextButton, retryButton}, winPopup); };
     // The results count up first; the buttons take the focus when they are all in.
@@ -389,10 +396,12 @@ void GameMenuPC::LevelFail() {
                 lv.SetTimeCurrentDescentMode(0);
             }
             lm->SaveProgress();
+            fl::Music::PlayJingle(runOverJingle);
             SelectIfLive(backFailButton);
             return;
         }
     }
+    fl::Music::PlayJingle(failJingle);
     SelectIfLive(retryFailButton);
 }
 

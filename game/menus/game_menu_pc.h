@@ -67,7 +67,7 @@ public:
     int HealthCurrent() const { return healthCurrent; }
     float CurrentTime() const { return currentTime; }
     float AddTime() const { return addTime; }
-    bool PopupOpened() const { return popupOpened; }
+    bool PopupOpened() const override { return popupOpened; }
 
 protected:
     void OnEnable() override { EnableActions(); }

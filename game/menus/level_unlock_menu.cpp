@@ -1,5 +1,6 @@
 #include "game/menus/level_unlock_menu.h"
 
+#include "engine/audio/audio.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/text.h"
 #include "game/menus/levels_menu_mobile.h"
@@ -13,6 +14,7 @@ FL_DESCRIBE(LevelUnlockMenu) {
         .Field("levelNameLabel", &LevelUnlockMenu::levelNameLabel)
         .Field("levelPriceLabel", &LevelUnlockMenu::levelPriceLabel)
         .Field("coinsAmountLabel", &LevelUnlockMenu::coinsAmountLabel)
+        .Field("unlockJingle", &LevelUnlockMenu::unlockJingle)
         .Op("OnUnlockPopupAccept", &LevelUnlockMenu::OnUnlockPopupAccept);
 }
 
@@ -44,6 +46,7 @@ void LevelUnlockMenu::OnUnlockPopupAccept() {
         if (LevelsMobile* list = lm->Levels())
             if (currentLevelNum >= 0 && currentLevelNum < static_cast<int>(list->LevelsList().size()))
                 list->LevelsList()[currentLevelNum].SetLevelCost(0);
+    fl::Music::PlayJingle(unlockJingle);
     OnBackPressed();
 }
 

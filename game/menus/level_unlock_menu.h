@@ -18,6 +18,7 @@ public:
     fl::Text* levelNameLabel = nullptr;
     fl::Text* levelPriceLabel = nullptr;
     fl::Text* coinsAmountLabel = nullptr;
+    std::string unlockJingle;  // music track played when a level is bought
 
     void SetCurrentLevelNum(int v) { currentLevelNum = v; }
     void SetLevelName(const std::string& v);

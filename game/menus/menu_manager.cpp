@@ -1,10 +1,16 @@
 #include "game/menus/menu_manager.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
+#include "engine/tilemap/level_properties.h"
+#include "game/menus/game_menu.h"
+#include "game/menus/levels_menu.h"
+#include "game/menus/main_menu.h"
 #include "game/menus/menu.h"
+#include "game/menus/pause_menu.h"
 
 namespace frost {
 
@@ -28,6 +34,8 @@ FL_DESCRIBE(MenuManager) {
         .Field("pauseMenuTemplate", &MenuManager::pauseMenuTemplate)
         .Field("menuParent", &MenuManager::menuParent)
         .Field("handheldMenus", &MenuManager::handheldMenus)
+        .Field("mainMenuMusic", &MenuManager::mainMenuMusic)
+        .Field("levelsMenuMusic", &MenuManager::levelsMenuMusic)
         .Op("CloseMenu", &MenuManager::CloseMenu);
 }
 
@@ -53,6 +61,44 @@ void MenuManager::OnCreate() {
 }
 
 void MenuManager::OnDestroy() { GetWorld()->Withdraw<MenuManager>(this); }
+
+void MenuManager::OnUpdate() { UpdateMusic(); }
+
+const std::string& MenuManager::LevelMusic() {
+    fl::Entity* level = levelRef.Get();
+    if (!level || !level->GetComponent<fl::LevelProperties>()) {
+        fl::LevelProperties* props = fl::LevelProperties::Of(GetWorld());
+        levelRef = props ? props->GetEntity() : nullptr;
+        levelMusic = props ? props->GetString("music") : "";
+    }
+    return levelMusic;
+}
+
+void MenuManager::UpdateMusic() {
+    std::string theme;
+    bool held = false, ducked = false;
+    for (auto it = menuStack.rbegin(); it != menuStack.rend(); ++it) {
+        Menu* m = it->Get();
+        if (!m) continue;
+        if (dynamic_cast<PauseMenu*>(m)) {
+            ducked = true;
+        } else if (dynamic_cast<MainMenu*>(m)) {
+            theme = mainMenuMusic;
+            break;
+        } else if (dynamic_cast<LevelsMenu*>(m)) {
+            theme = levelsMenuMusic;
+            break;
+        } else if (auto* game = dynamic_cast<GameMenu*>(m)) {
+            theme = LevelMusic();
+            held = game->PopupOpened();
+            break;
+        }
+        // Settings, shop and the unlock popup keep the music of the screen below them.
+    }
+    fl::Music::SetTheme(theme);
+    fl::Music::SetHeld(held);
+    fl::Music::SetDucked(ducked);
+}
 
 void MenuManager::InitializeMenues() {
     fl::World& world = *GetWorld();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/entity.h"
@@ -44,6 +45,10 @@ public:
     std::shared_ptr<fl::Template> pauseMenuTemplate;
     fl::Entity* menuParent = nullptr;  // optional
     MenuTemplates handheldMenus;       // optional: what a handheld builds instead
+    // Music tracks (content/music): the main menu and its pages, and the level selection.
+    // A level plays the track its map names ("music"); pause lowers it.
+    std::string mainMenuMusic;
+    std::string levelsMenuMusic;
 
     // Pushes a menu: every menu on the stack is deactivated, this one activated and shown.
     void OpenMenu(Menu* menuInstance);
@@ -58,9 +63,14 @@ public:
 protected:
     void OnCreate() override;
     void OnDestroy() override;
+    void OnUpdate() override;
 
 private:
     void InitializeMenues();
+    // The theme of the screen in front: the nearest main menu, level selection or level
+    // below the pages opened over it; held while a level's popup is up, ducked under pause.
+    void UpdateMusic();
+    const std::string& LevelMusic();
 
     struct Entry {
         fl::EntityRef entity;
@@ -69,6 +79,8 @@ private:
     };
     std::vector<Entry> menuStack;
     fl::EntityRef parentRef;
+    fl::EntityRef levelRef;  // the loaded level's properties, looked up once per level
+    std::string levelMusic;
 };
 
 }  // namespace frost

@@ -1,5 +1,6 @@
 #include "game/menus/shop_menu.h"
 
+#include "engine/audio/audio.h"
 #include "engine/platform/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -12,6 +13,7 @@ FL_DESCRIBE(ShopMenu) {
         .Field("coinsAmount", &ShopMenu::coinsAmount)
         .Field("adsState", &ShopMenu::adsState)
         .Field("adsButton", &ShopMenu::adsButton)
+        .Field("purchaseJingle", &ShopMenu::purchaseJingle)
         .Op("OnShopItem", &ShopMenu::OnShopItem)
         .Op("OnEnableADS", &ShopMenu::OnEnableADS);
 }
@@ -60,6 +62,7 @@ void ShopMenu::OnShopItem(int item) {
             ShowAds();
             // The greyed item must not keep the focus, or Enter lands on nothing.
             SelectFirstItem();
+            fl::Music::PlayJingle(purchaseJingle);
             return;
         case 1: coinsNum += 10; break;
         case 2: coinsNum += 50; break;
@@ -69,6 +72,7 @@ void ShopMenu::OnShopItem(int item) {
     fl::Preferences::SetInt(PrefKeys::coinsAmount, coinsNum);
     fl::Preferences::Save();
     if (coinsAmount) coinsAmount->SetText(std::to_string(coinsNum));
+    fl::Music::PlayJingle(purchaseJingle);
 }
 
 void ShopMenu::OnEnableADS() {

@@ -17,6 +17,7 @@ public:
     fl::Text* coinsAmount = nullptr;
     fl::Text* adsState = nullptr;
     fl::Button* adsButton = nullptr;
+    std::string purchaseJingle;  // music track played when an item is bought
 
     void ShowMenu() override;
     void OnShopItem(int item);
