@@ -158,6 +158,41 @@ TEST(MusicPlayer, AMalformedListNamesTheFileAndTheFieldAndPlaysNothing) {
     }
 }
 
+// Through a real mixer (SDL's disk driver, as fast as it can): the theme streams at the
+// bus volume, ducks, gives way to a jingle and comes back when it has played.
+TEST(MusicDevice, ThemesAndJinglesStreamThroughTheMixerAtTheBusVolume) {
+    TempDir dir;
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    {
+        World world;
+        LaunchOptions options;
+        auto* audio = world.AddSystem<AudioSystem>(world, options);
+        ASSERT_FALSE(audio->UsingNullBackend());
+        MusicPlayer& m = audio->Music();
+        m.SetTheme("forest");
+        EXPECT_EQ(m.Playing(), "forest");
+        EXPECT_TRUE(Mix_PlayingMusic());
+        EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+        Audio::GetBus("vca:/amb").SetVolume(0.5f);
+        EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+        m.SetDucked(true);
+        for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60);
+        EXPECT_EQ(Mix_VolumeMusic(-1), static_cast<int>(std::lround(0.5f * MusicPlayer::kDuckLevel * MIX_MAX_VOLUME)));
+        m.SetDucked(false);
+        m.PlayJingle("jingle_unlock");
+        for (int i = 0; i < 3000 && m.History().size() < 3; ++i) {
+            world.Frame(1.0f / 60);
+            SDL_Delay(1);
+        }
+        EXPECT_EQ(m.History(), (std::vector<std::string>{"theme forest", "jingle jingle_unlock", "theme forest"}));
+        EXPECT_TRUE(Mix_PlayingMusic());
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("SDL_DISKAUDIODELAY");
+}
+
 // ---- the game's screens choose the track ---------------------------------------------
 
 namespace {
@@ -283,6 +318,7 @@ struct DiskMixer {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::unsetenv("SDL_DISKAUDIODELAY");
     }
     // The module played `passes` times through, as heard.
     std::vector<int16_t> Render(const std::string& file, int passes) {
@@ -392,4 +428,42 @@ TEST(ShippedMusic, EveryModuleDecodesLastsNeverClipsThemesMatchInLoudnessAndLoop
                 float rms = static_cast<float>(std::sqrt(sum / std::max<size_t>(1, clip->size()))) * e.volumeMax;
                 EXPECT_LE(rms, 2.0f * music) << path << " is " << Db(rms) << " dBFS against the music's " << Db(music);
             }
+}
+
+// Every track content names is listed, as a theme where a theme plays and a jingle where a
+// jingle does; every level of the build names its theme.
+TEST(ShippedMusic, EveryTrackTheContentNamesIsListedAndEveryLevelNamesItsTheme) {
+    MusicPlayer index(false);
+    const auto& tracks = index.Tracks();
+    auto kindOf = [&](const std::string& name) -> std::string {
+        auto it = tracks.find(name);
+        return it == tracks.end() ? "missing" : it->second.jingle ? "jingle" : "theme";
+    };
+    Json build = Assets::ReadJson("build.json");
+    for (const std::string scene : build["scenes"]) {
+        if (!Assets::Exists("scenes/" + scene + ".tmj")) continue;  // the menu scene
+        Json map = Assets::ReadJson("scenes/" + scene + ".tmj");
+        std::string music;
+        for (auto& p : map["properties"])
+            if (p["name"] == "music") music = p["value"];
+        EXPECT_EQ(kindOf(music), "theme") << scene << " names \"" << music << "\"";
+    }
+    struct Field {
+        const char* templ;
+        const char* field;
+        const char* kind;
+    } fields[] = {
+        {"MenuManager", "mainMenuMusic", "theme"},     {"MenuManager", "levelsMenuMusic", "theme"},
+        {"GameMenu", "winJingle", "jingle"},           {"GameMenu", "failJingle", "jingle"},
+        {"GameMenu", "runOverJingle", "jingle"},       {"GameMenuMobile", "winJingle", "jingle"},
+        {"GameMenuMobile", "failJingle", "jingle"},    {"LevelUnlockMenu", "unlockJingle", "jingle"},
+        {"ShopMenu", "purchaseJingle", "jingle"},      {"ShopMenuMobile", "purchaseJingle", "jingle"},
+    };
+    for (auto& f : fields) {
+        Json t = Assets::ReadJson(std::string("templates/") + f.templ + ".json");
+        std::string value;
+        for (auto& c : t["components"])
+            if (c.contains(f.field)) value = c[f.field];
+        EXPECT_EQ(kindOf(value), f.kind) << f.templ << "." << f.field << " names \"" << value << "\"";
+    }
 }
