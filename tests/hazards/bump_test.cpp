@@ -63,6 +63,42 @@ TEST_F(BumpTest, FeetTriggerIsLiveOnlyBelowMinusOneAndSweepsFromSideToSide) {
     EXPECT_TRUE(bc->Enabled());
 }
 
+// When each trigger is live and at what height: a head above 0.01 units per second, the
+// bump trigger of a block above 0.1 and at its full height only once the speed rounds to 1
+// (below that at the centre), and never as a feet variant.
+TEST_F(BumpTest, HeadAndBlockTriggersWakeAtTheirOwnSpeeds) {
+    struct Case {
+        bool block, top;
+        float vy;
+        bool live;
+        float y;  // local height when live
+    };
+    const Case cases[] = {
+        {false, true, 0.01f, false, 0},   {false, true, 0.02f, true, 0.65f}, {false, true, 3, true, 0.65f},
+        {false, true, -3, false, 0},      {true, true, 0.1f, false, 0},      {true, true, 0.3f, true, 0},
+        {true, true, 0.6f, true, 0.65f},  {true, true, 4, true, 0.65f},      {true, false, 4, false, 0},
+        {true, false, -4, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.block ? "block" : "head") + (c.top ? " top" : " feet") + " at " +
+                     std::to_string(c.vy));
+        fl::Entity* body = rig.world.CreateEntity("Riser");
+        auto* rb = body->AddComponent<fl::Body>();
+        rb->SetGravityScale(0);
+        fl::Component* t = c.block ? static_cast<fl::Component*>(
+                                         Trigger<VerticalHitBlock>(rig, body, {0.1f, 0.65f}, c.top, 1 << kEnemy))
+                                   : Trigger<VerticalHit>(rig, body, {0.1f, 0.65f}, c.top, 1 << kEnemy);
+        fl::BoxCollider* bc = t->GetEntity()->GetComponent<fl::BoxCollider>();
+        rig.Frames(1);
+        rb->SetVelocity({0, c.vy});
+        rig.Frames(1);
+        EXPECT_EQ(bc->Enabled(), c.live);
+        if (c.live) EXPECT_FLOAT_EQ(t->GetEntity()->LocalPosition().y, c.y);
+        rig.world.Destroy(body);
+        rig.Frames(1);
+    }
+}
+
 TEST_F(BumpTest, StompingAnInvulnerableEnemyStillBouncesAndCostsItNothing) {
     rig.Floor();
     Fighter enemy = Make({0, kStandY}, {.layer = kEnemy});

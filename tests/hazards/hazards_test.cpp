@@ -1,6 +1,7 @@
 // Spikes, gusts and tornadoes on real bodies and contacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,69 @@ protected:
     fl::Vec2 V(Tornado* t) { return t->GetEntity()->GetComponent<fl::Body>()->Velocity(); }
 };
 
+// Who a hazard acts on: a collider on its layer, and only through the collider's own entity
+// (a carrier's children are its riders, not the carrier), except a tornado's blow, which
+// reaches the unit's parts. Each case is a collider at its own place with the dummy on the
+// collider's entity or on a child of it.
+TEST_F(TornadoTest, HazardsActOnlyOnTheirLayerAndOnTheEntityTheyTouch) {
+    enum Kind { SPIKE, GUST, TORNADO_STUN, TORNADO_HIT };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool onLayer, onChild, disabled;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"spike, own entity", SPIKE, true, false, false, {"hit"}},
+        {"spike, other layer", SPIKE, false, false, false, {}},
+        {"spike, child only", SPIKE, true, true, false, {}},
+        {"gust, own entity", GUST, true, false, false, {"stun"}},
+        {"gust, other layer", GUST, false, false, false, {}},
+        {"gust, child only", GUST, true, true, false, {}},
+        {"gust, disabled", GUST, true, false, true, {}},
+        {"tornado stun, child only", TORNADO_STUN, true, true, false, {}},
+        {"tornado hit, child", TORNADO_HIT, true, true, false, {"hit"}},
+        {"tornado hit, other layer", TORNADO_HIT, false, false, false, {}},
+    };
+    std::vector<std::vector<std::string>> logs(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const fl::Vec2 at{10.0f * static_cast<float>(i), 20};
+        fl::Entity* target = rig.Box("Target", at, {0.5f, 0.5f}, c.onLayer ? kEnemy : kGround);
+        fl::Entity* holder = target;
+        if (c.onChild) {
+            holder = rig.world.CreateEntity("Part");
+            holder->SetParent(target, false);
+        }
+        holder->AddComponent<Dummy>()->log = &logs[i];
+        if (c.kind == SPIKE || c.kind == GUST) {
+            fl::Entity* area = Area("Hazard", at, {1, 1});
+            fl::Component* hazard = nullptr;
+            if (c.kind == SPIKE) {
+                auto* spike = area->AddComponent<Spike>();
+                spike->CollisionLayer = fl::LayerMask::Of(kEnemy);
+                hazard = spike;
+            } else {
+                auto* gust = area->AddComponent<Gust>();
+                gust->CollisionLayer = fl::LayerMask::Of(kEnemy);
+                hazard = gust;
+            }
+            hazard->SetEnabled(!c.disabled);
+        } else {
+            Tornado* t = MakeTornado(at);
+            if (c.kind == TORNADO_STUN) t->CollisionStunLayer = fl::LayerMask::Of(kEnemy);
+            else t->CollisionHitLayer = fl::LayerMask::Of(kEnemy);
+        }
+    }
+    rig.Frames(3);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        // Contacts repeat every step; what matters is the kind of blow and whether any came.
+        std::vector<std::string> seen = logs[i];
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        EXPECT_EQ(seen, cases[i].expected) << cases[i].what;
+    }
+}
+
 TEST_F(TornadoTest, StunsThenHitsAColliderOnBothLayersInOneStep) {
     std::vector<std::string> log;
     fl::Entity* target = rig.Box("Target", {0, 0}, {0.5f, 0.5f}, kEnemy);
@@ -121,6 +185,7 @@ TEST_F(TornadoTest, HopsAlongTheGroundAndBouncesOffUnitsOnlyWhileFalling) {
     hopper->GetEntity()->SetActive(true);
     int hops = 0;
     float lowest = 10;
+    const float started = fl::Time::GameTime();
     for (int i = 0; i < 250; ++i) {
         const float vy = V(hopper).y;
         rig.Frames(1);
@@ -129,7 +194,9 @@ TEST_F(TornadoTest, HopsAlongTheGroundAndBouncesOffUnitsOnlyWhileFalling) {
     }
     EXPECT_GE(hops, 3);
     EXPECT_GT(lowest, 0.0f) << "never sinks through the ground";
-    EXPECT_GT(hopper->GetEntity()->Position().x, -5.0f);
+    // Each hop only lifts it: it keeps travelling at its launch speed.
+    const float travelled = hopper->GetEntity()->Position().x + 5;
+    EXPECT_GT(travelled, 0.9f * hopper->speedLinear * (fl::Time::GameTime() - started));
 
     std::vector<std::string> log;
     fl::Entity* unit = rig.Box("Unit", {5, 5}, {0.5f, 0.5f}, kPlayer);
