@@ -1,14 +1,18 @@
 // Freezing: units encased in frost blocks, re-freezing and its push, thawing and breaking
 // the ice, and loose ice chunks that freeze what they touch.
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine_modules.h"
 #include "engine/anim/animator.h"
 #include "engine/core/assets.h"
+#include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "engine/render/camera.h"
 #include "game/combat/ice_block.h"
 #include "game/combat/ice_block_basic.h"
 #include "game/combat/unit_frost.h"
+#include "game/units/camera_shake_settings.h"
 #include "tests/combat/combat_rig.h"
 
 using namespace combat_rig;
@@ -123,7 +127,11 @@ TEST_F(FreezingTest, BreakingTheBlockFreesTheUnitAtOnce) {
     frost->Frost(Source(-2));
     rig.Frames(10);
     frost::IceBlock* block = Blocks(f)[0];
+    // Breaking ice shakes the camera, on screen or not (this level has no shake to move).
+    block->shakeSettings = std::make_shared<frost::CameraShakeSettings>();
+    fl::LogCapture log;
     EXPECT_TRUE(block->Hit(Source(1)));
+    EXPECT_EQ(log.CountExact("No CameraShake in this scene: camera shake skipped"), 1);
     EXPECT_EQ(f.State(), UNITSTATE::IDLE);  // grounded
     EXPECT_TRUE(f.e->GetComponent<fl::Animator>()->Enabled());
     EXPECT_EQ(f.body->GravityScale(), 0.0f);
@@ -156,6 +164,73 @@ TEST_F(FreezingTest, ALooseChunkOnAFreezableUnitFreezesItInTheFirstFrameAndIsUse
     EXPECT_EQ(Blocks(f).size(), 1u);
     rig.Frames(1);
     EXPECT_FALSE(ref);
+}
+
+// A loose chunk's two probes: the lower one freezes what it rests on (its fall layers),
+// the upper one what walks into it (its own layers), and neither counts the chunk itself.
+TEST_F(FreezingTest, ALooseChunksUpperProbeFreezesWhatWalksIntoItOnItsOwnLayers) {
+    struct Case {
+        const char* what;
+        int unitLayer;
+        bool frozen;
+    };
+    const Case cases[] = {{"beside it on the upper probe's layer", kPlayer, true},
+                          {"beside it on the fall layer only", kEnemy, false}};
+    rig.Floor();
+    float x = -8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 8;
+        Fighter f = Make({x, kStandY}, {.layer = c.unitLayer});
+        frost = f.e->AddComponent<frost::UnitFrost>();
+        frost->frostBlock = FrostBlockTemplate();
+        rig.Frames(3);
+        // Level with the unit's middle, just touching its side; its own collider sits in
+        // the lower probe on a layer the lower probe looks for.
+        fl::Entity* chunk = rig.world.CreateEntity("Chunk");
+        chunk->SetActive(false);
+        chunk->SetLayer(kEnemy);
+        chunk->SetPosition({x + 0.65f, 2.0f, 0});
+        chunk->AddComponent<fl::BoxCollider>()->SetSize({0.48f, 0.4f});
+        auto* basic = chunk->AddComponent<frost::IceBlockBasic>();
+        basic->CollisionFallFrostLayer = fl::LayerMask::Of(kEnemy);
+        basic->CollisionFrostLayer = fl::LayerMask::Of(kPlayer);
+        basic->freezeBlocSize = {0.5f, 0.3f};
+        basic->freezeBlocOffsetBottom = {0, -0.3f};
+        basic->freezeBlocOffsetTop = {0, -1.45f};  // the upper box reaches down to the unit
+        basic->lifeTime = 6;
+        fl::EntityRef ref = chunk;
+        chunk->SetActive(true);
+        rig.Frames(1);
+        EXPECT_EQ(f.State() == UNITSTATE::FREEZED, c.frozen);
+        rig.Frames(1);
+        EXPECT_EQ(!ref, c.frozen) << "used up only by what it froze";
+    }
+}
+
+// A chunk hit by a snowball is encased: a frost block of its own, its sprite gone under it
+// once the freeze has set, and no thaw of its own any more.
+TEST_F(FreezingTest, AFrozenChunkIsEncasedAndHidden) {
+    rig.Floor();
+    fl::Entity* chunk = rig.world.CreateEntity("Chunk");
+    chunk->SetActive(false);
+    chunk->SetPosition({0, 0.25f, 0});
+    auto* sprite = chunk->AddComponent<fl::SpriteRenderer>();
+    chunk->AddComponent<fl::BoxCollider>()->SetSize({0.48f, 0.4f});
+    auto* basic = chunk->AddComponent<frost::IceBlockBasic>();
+    basic->frostBlock = FrostBlockTemplate();
+    basic->lifeTime = 1;
+    chunk->SetActive(true);
+    rig.Frames(1);
+    ASSERT_TRUE(basic->Frost(Source(-2)));
+    int blocks = 0;
+    for (fl::Entity* c : chunk->Children()) blocks += c->GetComponent<frost::IceBlock>() != nullptr;
+    EXPECT_EQ(blocks, 1);
+    rig.Frames(15);  // 0.3 s
+    EXPECT_FALSE(sprite->Enabled());
+    EXPECT_TRUE(basic->Frost(Source(-2))) << "already frozen: the snowball is used up";
+    rig.Frames(60);  // past its own life time
+    EXPECT_TRUE(chunk->ActiveInHierarchy());
 }
 
 TEST(IceChunk, AChunkThatTouchesNothingThawsAfterItsLifeTime) {

@@ -99,6 +99,12 @@ TEST_F(ProjectileTest, ThrowsAlongTheFacingAtTheAngleOnlyOnAPress) {
         EXPECT_EQ(f.State(), UNITSTATE::IDLE);
         rig.world.DestroyImmediate(b);
     }
+    // Nor does a unit being hurt throw.
+    ASSERT_TRUE(f.hurt->Hit(Source(-1)));
+    ASSERT_EQ(f.State(), UNITSTATE::HURT);
+    f.Op("OnThrow", 1.0f);
+    EXPECT_EQ(f.State(), UNITSTATE::HURT);
+    EXPECT_EQ(f.Trigger(), "Hurt");
 }
 
 TEST_F(ProjectileTest, FreezeFloorDropsItsBulletUnturnedBesideTheUnit) {

@@ -1,10 +1,13 @@
 // UnitHurt and PlayerDead on real bodies: refusals, knock-back, blink, death on landing.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/physics/box_collider.h"
 #include "game/hazards/spike.h"
 #include "game/hazards/vertical_hit.h"
+#include "game/units/camera_shake_settings.h"
 #include "tests/combat/combat_rig.h"
 
 using namespace frost;
@@ -166,6 +169,47 @@ TEST_F(UnitHurtTest, PlayerDeadAnnouncesOnceAndDeactivatesTheHero) {
     silent.Op("AE_DeathDustEnd");
     EXPECT_FALSE(silent.e->ActiveSelf());
     EXPECT_EQ(raised, 1);
+}
+
+// A blow shakes the camera only for a unit on screen: an enemy hurt far away must not
+// shake the hero's view. With no shake in the level the request shows as a warning.
+TEST_F(UnitHurtTest, ABlowShakesTheCameraOnlyForAUnitOnScreen) {
+    rig.Floor();
+    rig.world.CreateEntity("Camera")->AddComponent<fl::Camera>();
+    auto settings = std::make_shared<CameraShakeSettings>();
+    auto sprite = std::make_shared<fl::Sprite>();
+    sprite->rect = {0, 0, 16, 16};
+    Fighter near = Make({0, kStandY});
+    Fighter far = Make({200, kStandY});
+    for (Fighter* f : {&near, &far}) {
+        f->sprite->SetSprite(sprite);
+        f->hurt->shakeSettings = settings;
+    }
+    rig.Frames(3);
+    const std::string skipped = "No CameraShake in this scene: camera shake skipped";
+    fl::LogCapture log;
+    ASSERT_TRUE(far.hurt->Hit(Source(199)));
+    EXPECT_EQ(log.CountExact(skipped), 0) << "off screen";
+    ASSERT_TRUE(near.hurt->Hit(Source(-1)));
+    EXPECT_EQ(log.CountExact(skipped), 1) << "on screen";
+}
+
+// A flyer shot down is a flyer no more: it falls under its own gravity, without flapping
+// or hovering, and lies down only once it has landed.
+TEST_F(UnitHurtTest, AFlyerShotDownFallsAndLiesDownOnLanding) {
+    rig.Floor();
+    Fighter f = Make({0, 3}, {.maxHealth = 1});
+    f.state->SetFlying(true);
+    f.movement->SetGravityScale(1);
+    rig.Frames(2);
+    ASSERT_TRUE(f.hurt->Hit(Source(-1)));
+    EXPECT_FALSE(f.state->Flying()) << "the killing blow grounds it for good";
+    f.Op("AE_Death");
+    rig.Frames(1);
+    EXPECT_EQ(f.State(), UNITSTATE::HURT) << "still in the air";
+    ASSERT_TRUE(FramesUntil([&] { return f.State() == UNITSTATE::DEATH; }, 300));
+    EXPECT_TRUE(f.state->CurrentGroundedState());
+    EXPECT_LT(f.e->Position().y, 1.0f) << "on the floor";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // tactic's movement input.
 #include <cmath>
 
+#include "game/units/unit_jump.h"
+
 #include "tests/enemies/enemy_rig.h"
 
 namespace {
@@ -91,6 +93,13 @@ TEST_F(EnemyActionsTest, LooksAtASpottedTarget) {
                                                e.ai->targetAttack = target;
                                                e.ai->lookOnTarget = true;
                                            }});
+    rig.Frames(2);
+    EXPECT_EQ(u.movement->CurrentDirection(), DIRECTION::LEFT);
+    // A target straight above counts as on the right.
+    target->SetPosition({0, kStandY + 2, 0});
+    rig.Frames(2);
+    EXPECT_EQ(u.movement->CurrentDirection(), DIRECTION::RIGHT) << "level in x";
+    target->SetPosition({-0.5f, kStandY + 2, 0});
     rig.Frames(2);
     EXPECT_EQ(u.movement->CurrentDirection(), DIRECTION::LEFT);
 }
@@ -267,6 +276,20 @@ TEST_F(EnemyActionsTest, PatrolFallsBackToCliffWalking) {
                                            }});
     rig.Frames(2);
     EXPECT_EQ(w.ai->currentEnemyTactic, ENEMYTACTIC::MOVETOCLIFF);
+
+    // A flyer and a walker that can jump go on patrolling towards the same waypoint.
+    Enemy flyer = rig.MakeEnemy({0, kStandY + 1}, {.flying = true, .author = [&](Enemy& e) {
+                                                       e.ai->currentEnemyTactic = ENEMYTACTIC::PATROL;
+                                                       e.ai->waypoints = {high, a};
+                                                   }});
+    Enemy jumper = rig.MakeEnemy({0, kStandY}, {.author = [&](Enemy& e) {
+                                                    e.ai->currentEnemyTactic = ENEMYTACTIC::PATROL;
+                                                    e.ai->waypoints = {high, a};
+                                                    e.e->AddComponent<frost::UnitJump>();
+                                                }});
+    rig.Frames(2);
+    EXPECT_EQ(flyer.ai->currentEnemyTactic, ENEMYTACTIC::PATROL);
+    EXPECT_EQ(jumper.ai->currentEnemyTactic, ENEMYTACTIC::PATROL);
 }
 
 TEST_F(EnemyActionsTest, DeathSwitchesTheAIOffForGood) {

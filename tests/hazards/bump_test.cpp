@@ -93,7 +93,9 @@ TEST_F(BumpTest, HeadAndBlockTriggersWakeAtTheirOwnSpeeds) {
         rb->SetVelocity({0, c.vy});
         rig.Frames(1);
         EXPECT_EQ(bc->Enabled(), c.live);
-        if (c.live) EXPECT_FLOAT_EQ(t->GetEntity()->LocalPosition().y, c.y);
+        if (c.live) {
+            EXPECT_FLOAT_EQ(t->GetEntity()->LocalPosition().y, c.y);
+        }
         rig.world.Destroy(body);
         rig.Frames(1);
     }

@@ -129,7 +129,14 @@ TEST_F(TornadoTest, HazardsActOnlyOnTheirLayerAndOnTheEntityTheyTouch) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const fl::Vec2 at{10.0f * static_cast<float>(i), 20};
-        fl::Entity* target = rig.Box("Target", at, {0.5f, 0.5f}, c.onLayer ? kEnemy : kGround);
+        // A body that hangs where it is put: contacts need one moving side.
+        fl::Entity* target = rig.world.CreateEntity("Target");
+        target->SetActive(false);
+        target->SetLayer(c.onLayer ? kEnemy : kGround);
+        target->SetPosition({at.x, at.y, 0});
+        target->AddComponent<fl::Body>()->SetGravityScale(0);
+        target->AddComponent<fl::BoxCollider>()->SetSize({0.5f, 0.5f});
+        target->SetActive(true);
         fl::Entity* holder = target;
         if (c.onChild) {
             holder = rig.world.CreateEntity("Part");

@@ -140,9 +140,21 @@ TEST_F(CarrierTest, ARiderOfACloudStaysWithItsCloud) {
     EXPECT_EQ(h.e->Parent(), cloud) << "a platform does not take a cloud's rider";
 
     fl::Entity* other = CloudAt("CloudB", 30);
-    other->GetComponent<frost::Cloud>()->OnTriggerStay(*h.collider);
+    auto* second = other->GetComponent<frost::Cloud>();
+    second->OnTriggerStay(*h.collider);
     EXPECT_EQ(h.e->Parent(), cloud) << "nor does a second cloud";
-    (void)carrier;
+
+    // Brushing past another cloud or a platform lets go only of their own riders.
+    fl::Collision touch;
+    touch.entity = h.e;
+    second->OnCollisionEnd(touch);
+    EXPECT_EQ(h.e->Parent(), cloud) << "a second cloud's contact ending";
+    second->OnTriggerExit(*h.collider);
+    EXPECT_EQ(h.e->Parent(), cloud) << "leaving a second cloud's top";
+    carrier->GetComponent<frost::StickToObject>()->OnTriggerExit(*h.collider);
+    EXPECT_EQ(h.e->Parent(), cloud) << "leaving a platform's top";
+    cloud->GetComponent<frost::Cloud>()->OnTriggerExit(*h.collider);
+    EXPECT_EQ(h.e->Parent(), nullptr) << "its own cloud lets it go";
 }
 
 TEST_F(CarrierTest, ARiderOfACloudDriftingLeftFacesTheWayItWalks) {

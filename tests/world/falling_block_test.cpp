@@ -1,14 +1,21 @@
 // Falling ground blocks: the spawner's timing, landing and settling into the shaped
 // tilemap, and a frozen block that neither takes blows nor settles, and breaks when it thaws.
+#include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"
+#include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/combat/block_frost.h"
 #include "game/combat/ice_block.h"
 #include "game/world/block_spawner.h"
 #include "game/world/ground_block.h"
+#include "game/units/camera_shake_settings.h"
+#include "game/units/unit_sfx.h"
 #include "tests/world/terrain_world.h"
 
 using namespace terrain_test;
@@ -80,6 +87,58 @@ TEST(GroundBlock, ABlockThatSinksAUnitBelowItsLandingSettlesIntoATile) {
     for (int i = 0; i < 200 && ref; ++i) w.Frames(1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(ground.Row(4, 3, 3), "h3l h3s h3r");  // a lone three-layer high tile in row 3
+}
+
+// The settling itself: a thud once on landing, then, once the block has sunk a full unit
+// below where it landed (not before, not much after), its debris, a shake and the morph
+// sound as it turns into ground.
+TEST(GroundBlock, ASinkingBlockSettlesOneUnitBelowItsLandingWithDebrisShakeAndSound) {
+    FallingWorld w;
+    fl::LaunchOptions options;
+    options.headless = true;
+    auto* audio = w.world.AddSystem<fl::AudioSystem>(w.world, options);
+    w.world.CreateEntity("Camera")->AddComponent<fl::Camera>();
+    ShapedGround ground(w.world);
+    ground.Paint(-1, -1, "h3l h3m h3r");
+    ground.ground->SetActive(true);
+    fl::Entity* block = w.world.Instantiate(*BlockTemplate(), {0.5f, 1.5f, 0});
+    auto sprite = std::make_shared<fl::Sprite>();
+    sprite->rect = {0, 0, 16, 16};
+    block->AddComponent<fl::SpriteRenderer>()->SetSprite(sprite);
+    block->AddComponent<frost::UnitSFX>();
+    auto* gb = block->GetComponent<frost::GroundBlock>();
+    gb->landSFX = "event:/world/block_land";
+    gb->morphSFX = "event:/world/block_morph";
+    gb->shakeSettings = std::make_shared<frost::CameraShakeSettings>();
+    gb->groundSmallPiece = {fl::Template::FromJson("Piece", fl::Json::parse(R"({"name": "Piece"})"))};
+    gb->piecesNum = {3, 0, 0};
+    auto starts = [&](const std::string& e) {
+        auto it = audio->StartCounts().find(e);
+        return it == audio->StartCounts().end() ? 0 : it->second;
+    };
+    fl::EntityRef ref = block;
+    w.Frames(60);
+    ASSERT_TRUE(gb->GroundTouched());
+    EXPECT_EQ(starts("event:/world/block_land"), 1) << "one thud, not one a frame";
+    const float landed = gb->WorldPosY();
+    ground.map->ClearTile({0, -1});
+    fl::LogCapture log;
+    float lastY = landed;
+    for (int i = 0; i < 200 && ref; ++i) {
+        lastY = block->Position().y;
+        w.Frames(1);
+    }
+    ASSERT_FALSE(ref);
+    // Its height in the last frame it was still a block: a full unit down, and the settling
+    // came on the frame it passed that.
+    EXPECT_GE(lastY, landed - 1 - 1e-3f) << "not before a full unit";
+    EXPECT_LT(lastY, landed - 1 + 0.15f) << "nor long after";
+    EXPECT_EQ(starts("event:/world/block_morph"), 1);
+    EXPECT_EQ(log.CountExact("No CameraShake in this scene: camera shake skipped"), 1);
+    int pieces = 0;
+    for (fl::Entity* e : w.world.Entities(false)) pieces += e->Name() == "Piece";
+    EXPECT_EQ(pieces, 3);
+    EXPECT_EQ(starts("event:/world/block_land"), 1);
 }
 
 TEST(GroundBlock, AFrozenBlockRefusesBlowsAndNeitherLandsNorSettles) {

@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/physics/body.h"
 #include "game/combat/ice_block.h"
+#include "game/combat/ice_block_basic.h"
 #include "game/combat/unit_frost.h"
 #include "game/world/destructable_misc.h"
 #include "tests/units/unit_rig.h"
@@ -45,6 +46,20 @@ fl::Entity* FrozenEnemy(fl::World& w, float bottom) {
     return nullptr;
 }
 
+// A loose ice chunk frozen by a snowball: solid ice to stand on.
+// It is frozen out of the hero's reach and then put in place: an unfrozen chunk over the
+// hero's head would be broken by it at once.
+fl::Entity* FrozenChunk(fl::World& w, float bottom) {
+    fl::Entity* chunk = w.Instantiate("IceChunk", {50, bottom + 0.22f, 0});
+    chunk->GetComponent<fl::Body>()->SetGravityScale(0);
+    w.Frame(0.02f);
+    fl::Entity* snowball = w.CreateEntity("Snowball");
+    snowball->SetPosition({48, bottom, 0});
+    chunk->GetComponent<frost::IceBlockBasic>()->Frost(snowball);
+    chunk->SetPosition({0, bottom + 0.22f, 0});
+    return chunk;
+}
+
 class StandingOnBreakables : public RigTest, public ::testing::WithParamInterface<Case> {
 protected:
     StandingOnBreakables() { rig.world.AddSystem<fl::AnimationSystem>(rig.world); }
@@ -72,7 +87,8 @@ TEST_P(StandingOnBreakables, LandingLeavesItWholeAndAJumpFromBelowBreaksIt) {
 
 INSTANTIATE_TEST_SUITE_P(Things, StandingOnBreakables,
                          ::testing::Values(Case{"Crate", Crate}, Case{"GroundBlock", HeldGroundBlock},
-                                           Case{"FrozenEnemy", FrozenEnemy}),
+                                           Case{"FrozenEnemy", FrozenEnemy},
+                                           Case{"FrozenChunk", FrozenChunk}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(StandingOnBreakables, AFallingBlocksFeetStillSmashWhatItLandsOn) {
