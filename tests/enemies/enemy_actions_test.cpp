@@ -86,6 +86,29 @@ TEST_F(EnemyActionsTest, AttacksOnlyAfterTheIntervalHasFullyPassed) {
     EXPECT_EQ(u.attack->launched, 2);
 }
 
+// A stunned enemy holds its fire until the stun's blink is over.
+TEST_F(EnemyActionsTest, AStunnedEnemyDoesNotAttack) {
+    rig.Floor();
+    fl::Entity* target = rig.Target({3, kStandY});
+    Enemy u = rig.MakeEnemy({0, kStandY}, {.attack = true, .health = 3, .author = [&](Enemy& e) {
+                                               e.ai->targetAttack = target;
+                                               e.ai->attackInterval = 0.1f;
+                                           }});
+    u.hurt->iTime = 1;
+    u.hurt->knockBackForce = {0, 0};  // it stays facing its target
+    rig.Frames(2);
+    fl::Entity* gust = rig.world.CreateEntity("Gust");
+    gust->SetPosition({-1, kStandY, 0});
+    ASSERT_TRUE(u.hurt->Stun(gust));
+    const int before = u.attack->launched;
+    for (int i = 0; i < 200 && u.hurt->IsStunned(); ++i) {
+        rig.Frames(1);
+        ASSERT_EQ(u.attack->launched, before) << "while stunned";
+    }
+    rig.Frames(15);
+    EXPECT_GT(u.attack->launched, before) << "after the stun";
+}
+
 TEST_F(EnemyActionsTest, LooksAtASpottedTarget) {
     rig.Floor();
     fl::Entity* target = rig.Target({-3, kStandY});
@@ -237,9 +260,13 @@ TEST_F(EnemyActionsTest, PatrolVisitsWaypointsInOrderAndWrapsAround) {
                                             }});
     std::vector<int> visited{u.ai->currentWaypointIndex};
     int arrivedFrame = -1, advancedFrame = -1;
+    float arrivedAt = 0;
     for (int i = 0; i < 600 && visited.size() < 5; ++i) {
         rig.Frames(1);
-        if (u.ai->WaypointSpotted() && arrivedFrame < 0) arrivedFrame = i;
+        if (u.ai->WaypointSpotted() && arrivedFrame < 0) {
+            arrivedFrame = i;
+            arrivedAt = std::fabs(u.X() - a->Position().x);
+        }
         if (u.ai->currentWaypointIndex != visited.back()) {
             visited.push_back(u.ai->currentWaypointIndex);
             if (advancedFrame < 0) advancedFrame = i;
@@ -247,6 +274,9 @@ TEST_F(EnemyActionsTest, PatrolVisitsWaypointsInOrderAndWrapsAround) {
     }
     EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 0, 1}));
     EXPECT_EQ(advancedFrame, arrivedFrame + 1) << "wait 0: the next waypoint from the frame after arriving";
+    // Reached as soon as it is within twice the margin (0.5), not only once it stands on it.
+    EXPECT_LT(arrivedAt, 1.0f);
+    EXPECT_GT(arrivedAt, 0.8f);
     EXPECT_EQ(u.ai->currentEnemyTactic, ENEMYTACTIC::PATROL);
 }
 

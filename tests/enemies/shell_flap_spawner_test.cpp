@@ -1,6 +1,7 @@
 // The snail's shell, the flyer's wing beat and the mushroom-fed spawner on real units.
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "engine/core/registry.h"
 #include "engine/core/template.h"
@@ -123,7 +124,9 @@ TEST_F(ShellTest, ShellPassingSomethingItCannotHurtSparksEveryStepOfTheOverlap) 
     Enemy shell = MakeShell({0, kStandY}, 200);
     // A harmless thing of the player's layer over the shell's path, inside its hit area only.
     move->hitBC->SetSize({1.0f, 2.2f});
-    rig.Box("Sign", {2, kStandY + 0.95f}, {0.4f, 0.2f}, unit_rig::kPlayer);
+    fl::Entity* sign = rig.Box("Sign", {2, kStandY + 0.95f}, {0.4f, 0.2f}, unit_rig::kPlayer);
+    // What the sign carries is not the sign: the shell strikes only what it touches.
+    auto* carried = rig.world.CreateEntity("Carried", sign)->AddComponent<unit_rig::Breakable>();
     shellHit->hitVFX = fl::Template::FromJson("Spark", fl::Json::parse(R"({"name": "Spark", "tag": "Spark"})"),
                                               "Spark.json");
     rig.Frames(3);
@@ -135,6 +138,7 @@ TEST_F(ShellTest, ShellPassingSomethingItCannotHurtSparksEveryStepOfTheOverlap) 
     }
     ASSERT_GT(shell.X(), 3) << "slid past the sign";
     EXPECT_TRUE(move->Sliding()) << "nothing it can hurt stops it";
+    EXPECT_EQ(carried->blows, 0);
     const int sparks = static_cast<int>(rig.world.FindAllWithTag("Spark").size());
     EXPECT_GE(sparks, overlapSteps) << "one effect per physics step of the overlap";
     EXPECT_LE(sparks, overlapSteps + 2);
@@ -195,6 +199,7 @@ TEST_F(SpawnerTest, SpawnedEnemyHopsUpAndToItsFacing) {
     frost::EnemySpawner* spawner = MakeSpawner();
     rig.Frames(1);
     int left = 0, right = 0;
+    std::set<int> ups, sides;  // every whole speed of the ranges turns up in 40 spawns
     for (int i = 0; i < 40; ++i) {
         fl::Entity* e = spawner->Spawn();
         ASSERT_NE(e, nullptr);
@@ -203,10 +208,14 @@ TEST_F(SpawnerTest, SpawnedEnemyHopsUpAndToItsFacing) {
         EXPECT_TRUE(v.y == 5 || v.y == 6 || v.y == 7) << v.y;
         EXPECT_TRUE(v.x * facing == 2 || v.x * facing == 3) << v.x << " facing " << facing;
         (facing < 0 ? left : right)++;
+        ups.insert(static_cast<int>(v.y));
+        sides.insert(static_cast<int>(v.x * facing));
         rig.world.DestroyImmediate(e);
     }
     EXPECT_GT(left, 0);
     EXPECT_GT(right, 0);
+    EXPECT_EQ(ups, (std::set<int>{5, 6, 7}));
+    EXPECT_EQ(sides, (std::set<int>{2, 3}));
 }
 
 TEST_F(SpawnerTest, OnlyMushroomsFeedTheSpawner) {
