@@ -141,6 +141,20 @@ TEST(GroundBlock, ASinkingBlockSettlesOneUnitBelowItsLandingWithDebrisShakeAndSo
     EXPECT_EQ(starts("event:/world/block_land"), 1);
 }
 
+// Either edge alone resting on a ledge is a landing.
+TEST(GroundBlock, ABlockWithOneEdgeOnALedgeHasLanded) {
+    for (float x : {5.4f, 3.6f}) {  // its left edge on the tile, then its right edge
+        SCOPED_TRACE(x);
+        FallingWorld w;
+        ShapedGround ground(w.world);
+        ground.Paint(4, 3, "h3s");
+        ground.ground->SetActive(true);
+        fl::Entity* block = w.world.Instantiate(*BlockTemplate(), {x, 5.5f, 0});
+        w.Frames(60);
+        EXPECT_TRUE(block->GetComponent<frost::GroundBlock>()->GroundTouched());
+    }
+}
+
 TEST(GroundBlock, AFrozenBlockRefusesBlowsAndNeitherLandsNorSettles) {
     FallingWorld w;
     ShapedGround ground(w.world);

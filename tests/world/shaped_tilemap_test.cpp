@@ -105,9 +105,12 @@ TEST(ShapedTilemap, ProbesOfALowTileReachFromTheCellBottomAndHitSpikesBelow) {
     // A slime on a low tile stands lower in the cell; a spike hangs under the cell.
     Target* slime = t.Thing("Slime", {5.1f, 2.32f}, {5.9f, 2.9f}, kEnemy);
     Target* spike = t.Thing("Spike", {5.3f, 1.4f}, {5.7f, 1.9f}, kHazard);
+    // One standing on the low ground's top, half a cell up: the rays reach 0.8 high.
+    Target* standing = t.Thing("Standing", {5.1f, 2.52f}, {5.9f, 3.1f}, kEnemy);
     t.Start();
     ASSERT_TRUE(t.manager->Hit(t.Hitter({5.5f, 2.2f}, false)));
     EXPECT_EQ(slime->blows.size(), 3u);
+    EXPECT_EQ(standing->blows.size(), 3u);
     ASSERT_EQ(spike->blows.size(), 1u);
     EXPECT_NEAR(spike->blows[0].from.y, 1.1f, 1e-5f);  // c.y - 0.9
 }
