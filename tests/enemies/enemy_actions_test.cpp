@@ -101,10 +101,16 @@ TEST_F(EnemyActionsTest, AStunnedEnemyDoesNotAttack) {
     gust->SetPosition({-1, kStandY, 0});
     ASSERT_TRUE(u.hurt->Stun(gust));
     const int before = u.attack->launched;
+    int stunnedFrames = 0;
     for (int i = 0; i < 200 && u.hurt->IsStunned(); ++i) {
         rig.Frames(1);
-        ASSERT_EQ(u.attack->launched, before) << "while stunned";
+        // The frame the stun ends in may already bring an attack.
+        if (u.hurt->IsStunned()) {
+            ++stunnedFrames;
+            ASSERT_EQ(u.attack->launched, before) << "while stunned";
+        }
     }
+    EXPECT_GT(stunnedFrames, 20);
     rig.Frames(15);
     EXPECT_GT(u.attack->launched, before) << "after the stun";
 }
