@@ -1,17 +1,22 @@
 // Debris pieces, plain breakable tiles and objects, and the head bump on solid ground.
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine_modules.h"
+#include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/units/camera_shake_settings.h"
+#include "game/world/debris.h"
 #include "game/world/destructable_misc.h"
 #include "game/world/destructable_tiles_manager.h"
-#include "game/world/ground_projectile.h"
 #include "game/world/ground_block.h"
+#include "game/world/ground_projectile.h"
 #include "game/world/ground_tiles_manager.h"
 #include "tests/units/unit_rig.h"
 #include "tests/world/terrain_world.h"
@@ -247,4 +252,125 @@ TEST(HeadProbe, BreaksTheShapedTileAboveAndNeverTheFloor) {
     rig.Frames(80);
     EXPECT_EQ(shaped.Row(-3, -1, 6), "h3l h3m h3m h3m h3m h3r");
     EXPECT_EQ(shaped.Row(-3, 2, 6), ceiling);  // one bump per jump
+}
+
+namespace {
+
+// A still piece of debris named for its size and look: it stays where it was thrown.
+std::shared_ptr<fl::Template> Marker(const std::string& name) {
+    return fl::Template::FromJson(name, fl::Json{{"name", name}});
+}
+
+struct Thrown {
+    int count = 0;
+    std::set<float> heights;
+    float minAngle = 1000, maxAngle = -1000;
+};
+
+std::map<std::string, Thrown> ThrownPieces(fl::World& world) {
+    std::map<std::string, Thrown> out;
+    for (fl::Entity* e : world.Entities(false)) {
+        if (e->Name().rfind("Piece", 0) != 0) continue;
+        Thrown& t = out[e->Name()];
+        ++t.count;
+        t.heights.insert(std::round(e->Position().y * 100) / 100);
+        t.minAngle = std::min(t.minAngle, e->RotationZ());
+        t.maxAngle = std::max(t.maxAngle, e->RotationZ());
+    }
+    return out;
+}
+
+}  // namespace
+
+// A broken shaped tile throws the debris of its layer count, from its height: one layer
+// at the point of impact, two half a unit higher, three a unit higher, and every break
+// shakes the camera.
+TEST(ShapedTileDebris, EachLayerCountThrowsItsOwnPiecesFromItsOwnHeight) {
+    struct Case {
+        const char* shape;
+        std::map<std::string, int> pieces;
+        float above;
+    } cases[] = {{"h1s", {{"PieceSmall", 1}}, 0},
+                 {"h2s", {{"PieceSmall", 2}, {"PieceMedium", 3}}, 0.5f},
+                 {"h3s", {{"PieceSmall", 4}, {"PieceMedium", 5}, {"PieceHuge", 6}}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        TerrainWorld t;
+        t.manager->groundSmallPiece = {Marker("PieceSmall")};
+        t.manager->groundMediumPiece = {Marker("PieceMedium")};
+        t.manager->groundHugePiece = {Marker("PieceHuge")};
+        t.manager->piecesNumForSmallGround = {1, 7, 7};  // y and z are not read
+        t.manager->piecesNumForMediumGround = {2, 3, 7};
+        t.manager->piecesNumForHugeGround = {4, 5, 6};
+        t.manager->shakeSettings = std::make_shared<frost::CameraShakeSettings>();
+        t.Paint(5, 2, c.shape);
+        t.Start();
+        fl::LogCapture log;
+        ASSERT_TRUE(t.manager->Hit(t.Hitter({5.5f, 2.3f}, false)));
+        EXPECT_EQ(log.CountExact("No CameraShake in this scene: camera shake skipped"), 1);
+        auto thrown = ThrownPieces(t.world);
+        std::map<std::string, int> counts;
+        for (auto& [name, th] : thrown) {
+            counts[name] = th.count;
+            EXPECT_EQ(th.heights, (std::set<float>{std::round((2.3f + c.above) * 100) / 100})) << name;
+            EXPECT_GE(th.minAngle, 30);
+            EXPECT_LE(th.maxAngle, 119);
+        }
+        EXPECT_EQ(counts, c.pieces);
+    }
+}
+
+// A ground block throws the pieces of its own library, each size its own count.
+TEST(BlockDebris, ABlockThrowsItsLibrarysPiecesOfEachSize) {
+    GameWorld w;
+    fl::Entity* thing = w.world.Instantiate("GroundBlock", {0, 2, 0});
+    ASSERT_NE(thing, nullptr);
+    auto* block = thing->GetComponent<frost::GroundBlock>();
+    block->groundSmallPiece = {Marker("PieceSmallForest"), Marker("PieceSmallSwamp")};
+    block->groundMediumPiece = {Marker("PieceMediumForest"), Marker("PieceMediumSwamp")};
+    block->groundHugePiece = {Marker("PieceHugeForest"), Marker("PieceHugeSwamp")};
+    block->piecesNum = {2, 3, 4};
+    block->SetSprite(1);
+    w.world.Frame(0.02f);
+    ASSERT_TRUE(block->Hit(thing));
+    std::map<std::string, int> counts;
+    float lo = 1000, hi = -1000;
+    for (auto& [name, th] : ThrownPieces(w.world)) {
+        counts[name] = th.count;
+        lo = std::min(lo, th.minAngle);
+        hi = std::max(hi, th.maxAngle);
+    }
+    EXPECT_EQ(counts, (std::map<std::string, int>{{"PieceSmallSwamp", 2}, {"PieceMediumSwamp", 3}, {"PieceHugeSwamp", 4}}));
+    EXPECT_GE(lo, 30);
+    EXPECT_LE(hi, 119);
+}
+
+// Debris is thrown up and to either side, each piece at its own speed and spin: over many
+// throws the angles reach both sides and the speeds and spin directions spread.
+TEST(GroundProjectile, ThrownPiecesSpreadOverTheirRanges) {
+    GameWorld w;
+    const frost::PieceList pieces{Piece(4)};
+    bool left = false, right = false, clockwise = false, anticlockwise = false;
+    float slowest = 100, fastest = 0;
+    for (int i = 0; i < 60; ++i) {
+        fl::Entity* e = frost::ThrowPiece(w.world, pieces, {0, 0, 0});
+        ASSERT_NE(e, nullptr);
+        w.world.Frame(0.02f);
+        const fl::Vec2 v = e->GetComponent<fl::Body>()->Velocity();
+        left = left || v.x < 0;
+        right = right || v.x > 0;
+        const float speed = v.Length() / 4;
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+        const float spin = e->GetComponent<fl::Body>()->AngularVelocity();
+        clockwise = clockwise || spin < 0;
+        anticlockwise = anticlockwise || spin > 0;
+        w.world.DestroyImmediate(e);
+    }
+    EXPECT_TRUE(left && right);
+    EXPECT_TRUE(clockwise && anticlockwise);
+    EXPECT_GE(slowest, 0.75f - 0.01f);
+    EXPECT_LT(slowest, 0.85f);
+    EXPECT_GT(fastest, 1.15f);
+    EXPECT_LE(fastest, 1.25f + 0.01f);
 }
