@@ -1,11 +1,9 @@
 // Freezing: units encased in frost blocks, re-freezing and its push, thawing and breaking
 // the ice, and loose ice chunks that freeze what they touch.
 #include "engine/anim/animator.h"
-#include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine_modules.h"
-#include "engine/anim/animator.h"
 #include "engine/core/assets.h"
+#include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/core/template.h"
 #include "engine/render/camera.h"
