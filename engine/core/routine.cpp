@@ -120,6 +120,11 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
     return false;
 }
 
+void RoutineScheduler::ShiftGameTime(double seconds) {
+    for (auto& s : routines)
+        if (s->wait == WaitKind::GAME_SECONDS) s->wakeAt += seconds;
+}
+
 int RoutineScheduler::Count() const {
     return static_cast<int>(std::count_if(routines.begin(), routines.end(),
                                           [](const auto& s) { return !s->cancelled && !s->finished; }));

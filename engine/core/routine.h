@@ -128,6 +128,8 @@ public:
     void StopAll(Component* owner);
     bool IsRunning(RoutineId id) const;
     int Count() const;
+    // The game clock was moved by `seconds`: waits in game time keep what is left of them.
+    void ShiftGameTime(double seconds);
 
     // Called by the frame loop at its phases (nothing to look at costs nothing).
     void ResumeWaiting(WaitKind kind) {

@@ -5,7 +5,9 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/template.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 
 namespace fl {
@@ -136,6 +138,15 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
         return false;
     }
     world.DestroyAllExceptKept();
+    // A scene starts at game time 0 with its draws afresh, however long the menus or an
+    // earlier level ran and however many draws they took: a level plays the same when
+    // started by itself and when reached through the map. Kept routines keep what is left
+    // of their waits.
+    Time::Clock& clock = Time::Internal();
+    world.Routines().ShiftGameTime(-clock.gameTime);
+    clock.gameTime = 0;
+    clock.physicsTime = 0;
+    Random::SeedLevel(Random::SeedOf(name));
     activeName = name;
     activeIndex = BuildIndexOf(name);
     std::string ext = std::filesystem::path(path).extension().string();

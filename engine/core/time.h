@@ -5,7 +5,8 @@ namespace fl {
 
 class Time {
 public:
-    // Seconds of game time since the world started (stops while the time scale is 0).
+    // Seconds of game time since the world started or the last scene load (stops while the
+    // time scale is 0).
     static float GameTime();
     // Inside per-physics-step work (and routines resumed after a step) this is the fixed
     // step; elsewhere it is the frame's scaled time.

@@ -9,6 +9,7 @@
 #include "engine/core/json_number.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/template.h"
 #include "engine/core/world.h"
@@ -107,6 +108,11 @@ public:
         level->SetSource(sceneName, path);
         Json mapProperties = Properties(map, "map");
         for (auto& [k, v] : mapProperties.items()) level->Set(k, v);
+        // A map may name its own seed, so a level's draws can be changed without renaming it.
+        if (const Json* seed = level->Get("seed")) {
+            if (!seed->is_number_integer()) Fail("map", "property 'seed' must be a whole number");
+            Random::SeedLevel(seed->get<uint64_t>());
+        }
         Color background;
         if (auto bg = map.find("backgroundcolor"); bg != map.end() && bg->is_string() &&
             ReadTiledColor(bg->get<std::string>(), Where("map") + " / property 'backgroundcolor'", background))

@@ -43,7 +43,7 @@ void Impact(fl::Component& self, UnitSFX* uSFX, const std::string& hitSFX, const
     if (uSFX) uSFX->PlaySFX(hitSFX, true);
     if (hitVFX) {
         const fl::Vec3 p = self.GetEntity()->Position();
-        self.GetWorld()->Instantiate(*hitVFX, p, {0, 0, static_cast<float>(fl::Random::Range(0, 360))});
+        self.GetWorld()->Instantiate(*hitVFX, p, {0, 0, static_cast<float>(fl::Random::Decoration().Range(0, 360))});
     }
 }
 

@@ -41,13 +41,13 @@ void FloorItemsSet::OnStart() {
                                  : spawnChanceOnFirstLayer;
         for (int j = 0; j < cols; ++j) {
             const float x = floorXMin + 0.5f + j;
-            if (IsGroundUnder({x, y}) && !IsNeedToSkip({x, y + 0.01f}) && fl::Random::Value() < chance) Place({x, y});
+            if (IsGroundUnder({x, y}) && !IsNeedToSkip({x, y + 0.01f}) && fl::Random::Decoration().Value() < chance) Place({x, y});
         }
     }
 }
 
 void FloorItemsSet::Place(fl::Vec2 at) {
-    const auto& item = itemsList[fl::Random::Range(0, static_cast<int>(itemsList.size()))];
+    const auto& item = itemsList[fl::Random::Decoration().Range(0, static_cast<int>(itemsList.size()))];
     if (!item) return;
     fl::Entity* e = GetWorld()->Instantiate(*item, {at.x, at.y, floorZ}, {});
     if (e) e->SetParent(GetEntity(), true);

@@ -26,9 +26,9 @@ void LightBlinker::DrawNewTarget() {
     // A range narrower than the shift has no target far enough away; give up after a
     // bounded number of draws instead of spinning for ever.
     for (int attempt = 0; attempt < 64; ++attempt) {
-        intensityTarget = fl::Clamp(intensity + fl::Random::Range(-intensityShift, intensityShift), intensityMin,
+        intensityTarget = fl::Clamp(intensity + fl::Random::Decoration().Range(-intensityShift, intensityShift), intensityMin,
                                     intensityMax);
-        fadeSpeedCurrent = fadeSpeed + fl::Random::Range(-fadeSpeedShift, fadeSpeedShift);
+        fadeSpeedCurrent = fadeSpeed + fl::Random::Decoration().Range(-fadeSpeedShift, fadeSpeedShift);
         if (std::fabs(intensityTarget - intensity) >= intensityShift / 2) return;
     }
     if (!warnedRange) {

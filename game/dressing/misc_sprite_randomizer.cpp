@@ -19,9 +19,9 @@ void MiscSpriteRandomizer::OnStart() {
         fl::Log::Warning("MiscSpriteRandomizer on " + e->Name() + " needs a sprite renderer and sprites");
         return;
     }
-    sr->SetSprite(spritesList[fl::Random::Range(0, static_cast<int>(spritesList.size()))]);
+    sr->SetSprite(spritesList[fl::Random::Decoration().Range(0, static_cast<int>(spritesList.size()))]);
     const fl::Vec3 euler = e->LocalEuler();
-    e->SetLocalEuler({euler.x, fl::Random::Value() < 0.5f ? 0.0f : 180.0f, euler.z});
+    e->SetLocalEuler({euler.x, fl::Random::Decoration().Value() < 0.5f ? 0.0f : 180.0f, euler.z});
 }
 
 void BackgroundRandomizer::OnStart() {
@@ -30,7 +30,7 @@ void BackgroundRandomizer::OnStart() {
         fl::Log::Warning("BackgroundRandomizer on " + GetEntity()->Name() + " needs an image and sprites");
         return;
     }
-    image->sprite.sprite = sprites[fl::Random::Range(0, static_cast<int>(sprites.size()))];
+    image->sprite.sprite = sprites[fl::Random::Decoration().Range(0, static_cast<int>(sprites.size()))];
     image->sprite.name = image->sprite.sprite ? image->sprite.sprite->name : "";
 }
 

@@ -21,7 +21,7 @@ void SpriteRandomizer::OnStart() {
         fl::Log::Warning("SpriteRandomizer on " + GetEntity()->Name() + " has no sprites");
         return;
     }
-    auto draw = [count]() { return fl::Random::Range(0, count); };
+    auto draw = [count]() { return fl::Random::Decoration().Range(0, count); };
     if (type == SPRITERANDOMTYPE::EXCLUDE && count < static_cast<int>(spritesTargets.size()))
         type = SPRITERANDOMTYPE::INCLUDE;
     switch (type) {

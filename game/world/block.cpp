@@ -43,7 +43,7 @@ void Block::SpawnProjectiles(int num) {
     auto each = [&](const PieceList& list, int count) {
         if (num < 0 || num >= static_cast<int>(list.size()) || !list[static_cast<size_t>(num)]) return;
         for (int i = 0; i < count; ++i)
-            world.Instantiate(*list[static_cast<size_t>(num)], at, {0, 0, static_cast<float>(fl::Random::Range(30, 120))});
+            world.Instantiate(*list[static_cast<size_t>(num)], at, {0, 0, static_cast<float>(fl::Random::Decoration().Range(30, 120))});
     };
     each(groundSmallPiece, piecesNum[0]);
     each(groundMediumPiece, piecesNum[1]);

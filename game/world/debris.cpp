@@ -8,10 +8,10 @@ namespace frost {
 
 fl::Entity* ThrowPiece(fl::World& world, const PieceList& pieces, fl::Vec3 at) {
     if (pieces.empty()) return nullptr;
-    const auto& piece = pieces[static_cast<size_t>(fl::Random::Range(0, static_cast<int>(pieces.size())))];
+    const auto& piece = pieces[static_cast<size_t>(fl::Random::Decoration().Range(0, static_cast<int>(pieces.size())))];
     if (!piece) return nullptr;  // an authored gap in the list
     // Between 30 and 119 degrees every piece leaves upwards, to either side.
-    float angle = static_cast<float>(fl::Random::Range(30, 120));
+    float angle = static_cast<float>(fl::Random::Decoration().Range(30, 120));
     return world.Instantiate(*piece, at, {0, 0, angle});
 }
 

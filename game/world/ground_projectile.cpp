@@ -26,11 +26,11 @@ void GroundProjectile::OnStart() {
     if (!sr) sr = GetEntity()->GetComponent<fl::SpriteRenderer>();
     if (!rb) rb = GetEntity()->GetComponent<fl::Body>();
     if (sr && !sprites.empty())
-        sr->SetSprite(sprites[static_cast<size_t>(fl::Random::Range(0, static_cast<int>(sprites.size())))]);
-    speedLinear *= fl::Random::Range(0.75f, 1.25f);
-    fadeOutSpeed *= fl::Random::Range(0.75f, 1.25f);
-    float spin = fl::Random::Range(0.5f, 1.5f) * speedAngular;
-    float sign = fl::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
+        sr->SetSprite(sprites[static_cast<size_t>(fl::Random::Decoration().Range(0, static_cast<int>(sprites.size())))]);
+    speedLinear *= fl::Random::Decoration().Range(0.75f, 1.25f);
+    fadeOutSpeed *= fl::Random::Decoration().Range(0.75f, 1.25f);
+    float spin = fl::Random::Decoration().Range(0.5f, 1.5f) * speedAngular;
+    float sign = fl::Random::Decoration().Range(0, 2) == 0 ? -1.0f : 1.0f;
     if (rb) {
         rb->SetAngularVelocity(spin * sign);
         float theta = GetEntity()->RotationZ() * fl::kDegToRad;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
@@ -72,6 +74,26 @@ TEST(Random, FloatRangesIncludeBothEndsAndIntegerRangesExcludeTheTop) {
     float a = Random::Value();
     Random::Seed(7);
     EXPECT_EQ(a, Random::Value()) << "same seed, same draws";
+}
+
+// A level's draws depend on the run's seed and the level's seed only: not on how many draws
+// came before (the menus), nor on how many the other stream took (dressing).
+TEST(Random, ALevelSeedRestartsBothStreamsWhateverWasDrawnBefore) {
+    auto firstDraws = [](int drawnBefore, int decorationDraws) {
+        Random::Seed(3);
+        for (int i = 0; i < drawnBefore; ++i) Random::Value();
+        Random::SeedLevel(Random::SeedOf("Grove"));
+        for (int i = 0; i < decorationDraws; ++i) Random::Decoration().Value();
+        return std::vector<float>{Random::Value(), Random::Range(0.0f, 5.0f), static_cast<float>(Random::Range(0, 100))};
+    };
+    const std::vector<float> fresh = firstDraws(0, 0);
+    EXPECT_EQ(firstDraws(57, 0), fresh);
+    EXPECT_EQ(firstDraws(0, 300), fresh);
+    Random::Seed(3);
+    Random::SeedLevel(Random::SeedOf("Forest"));
+    EXPECT_NE(Random::Value(), fresh[0]) << "another level draws otherwise";
+    Random::SeedLevel(Random::SeedOf("Grove"));
+    EXPECT_NE(Random::Decoration().Value(), fresh[0]) << "the streams are not the same sequence";
 }
 
 TEST(Transform, HalfTurnAboutYMirrorsChildren) {

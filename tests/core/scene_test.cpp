@@ -5,7 +5,9 @@
 
 #include "core_test_support.h"
 #include "engine/core/assets.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 
 using namespace fl;
 namespace fs = std::filesystem;
@@ -63,6 +65,32 @@ TEST_F(Scenes, LoadHappensAtTheEndOfTheFrameAndKeepsOnlyMarkedEntities) {
     Entity* sign = world.FindByName("Sign");
     ASSERT_NE(sign, nullptr);
     EXPECT_EQ(sign->GetComponent<coretest::Recorder>()->other, world.FindByName("Leaf"));
+}
+
+Routine WaitOneSecond(bool& woke) {
+    co_await WaitSeconds(1.0f);
+    woke = true;
+}
+
+// A level starts at game time 0 however long the menus ran before it, and a kept routine
+// keeps what is left of its wait in game time.
+TEST_F(Scenes, ALoadRestartsTheGameClockAndKeptWaitsKeepTheirRest) {
+    World world;
+    SceneManager& sm = world.Scenes();
+    sm.LoadBuildList();
+    ASSERT_TRUE(sm.LoadSceneNow("Menu"));
+    auto* kept = world.FindByName("Manager")->GetComponent<coretest::Recorder>();
+    world.Frame(0.01f);
+    bool woke = false;
+    world.Routines().Start(kept, WaitOneSecond(woke));
+    for (int i = 0; i < 60; ++i) world.Frame(0.01f);
+    sm.LoadScene("Forest");
+    world.Frame(0.01f);  // the load comes at the end of this frame
+    EXPECT_FLOAT_EQ(Time::GameTime(), 0);
+    for (int i = 0; i < 38; ++i) world.Frame(0.01f);
+    EXPECT_FALSE(woke) << "0.99 s of the second waited";
+    for (int i = 0; i < 2; ++i) world.Frame(0.01f);
+    EXPECT_TRUE(woke);
 }
 
 TEST_F(Scenes, RefusesNamesOutsideTheBuildListOrWithoutAFile) {
