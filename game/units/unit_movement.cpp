@@ -280,8 +280,14 @@ void UnitMovement::CalculateSpeed() {
     float vx = v.x;
     const bool grounded = st.CurrentGroundedState();
     const bool flying = st.Flying();
+    // The ground's own grip (ice) on top of any surface zone's limits.
+    const MoveSurfaceSettings* ground =
+        grounded && !flying ? FindExactSurfaceEntry(surfaceSettings, st.SurfaceMaterial()) : nullptr;
+    const float speed = ground ? walkSpeed * ground->walkSpeedMultiplexer : walkSpeed;
     float a = moveX ? walkAcceleration : walkOffAcceleration;
+    if (ground) a *= moveX ? ground->walkAcceleration : ground->walkOffAcceleration;
     if (!grounded && !flying) a = AirAcceleration;
+    const bool slide = ground && ground->slippery;
 
     if (moveX) {
         const bool wall = probes.WallInFrontX();
@@ -289,19 +295,19 @@ void UnitMovement::CalculateSpeed() {
         // Against a plain wall the unit presses without gaining speed; a block is pushed.
         if (!wall || block) {
             float dx = inputDirection.x;
-            vx += a * walkSpeed * dx;
-            float cap = (block ? walkSpeed * 0.6f : walkSpeed) + windForce * dx;
+            vx += a * speed * dx;
+            float cap = (block ? speed * 0.6f : speed) + windForce * dx;
             if (dx > 0)
-                vx = fl::Clamp(vx, 0, cap);
+                vx = fl::Clamp(vx, slide ? -cap : 0, cap);
             else if (dx < 0)
-                vx = fl::Clamp(vx, -cap, 0);
+                vx = fl::Clamp(vx, -cap, slide ? cap : 0);
         }
     } else {
         vx = (1 - a) * vx;
         if (v.x >= 0)
-            vx = fl::Clamp(vx, 0, walkSpeed + windForce);
+            vx = fl::Clamp(vx, 0, speed + windForce);
         else
-            vx = fl::Clamp(vx, -walkSpeed - windForce, 0);
+            vx = fl::Clamp(vx, -speed - windForce, 0);
         if (std::fabs(vx) < 0.2f) vx = 0;
     }
 

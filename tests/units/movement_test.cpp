@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/scene_manager.h"
 #include "engine/core/template.h"
+#include "game/units/move_surface_settings.h"
 #include "tests/units/unit_rig.h"
 
 using namespace unit_rig;
@@ -44,6 +47,49 @@ TEST_F(MovementTest, LowDecelerationSlowsDownExponentiallyThenSnapsToZero) {
         ASSERT_NEAR(h.V().x, expected, 1e-3f) << "step " << step;
     }
     EXPECT_EQ(h.V().x, 0);
+}
+
+// Ice in the table: a tenth of the grip starting and stopping, and its speed carries against
+// the input. Stone has no entry of its own (it takes entry 0's sounds, never its grip).
+TEST_F(MovementTest, OnIceTheUnitGathersSpeedSlowlySlidesOnAndTurnsLate) {
+    fl::Entity* floor = rig.Floor("ice");
+    Hero h = rig.MakeHero({0, kStandY}, {.author = [](Hero& x) {
+                              frost::MoveSurfaceSettings ice;
+                              ice.surfaceTag = frost::MATERIALS::ice;
+                              ice.walkAcceleration = 0.1f;
+                              ice.walkOffAcceleration = 0.1f;
+                              ice.slippery = true;
+                              x.movement->surfaceSettings = {ice};
+                          }});
+    rig.Frames(3);
+    // Start from rest, brake from 5, steer against 5: one physics step per frame.
+    auto run = [&] {
+        std::vector<float> vx;
+        h.body->SetVelocity({0, 0});
+        h.Op("OnMove", Vec2{1, 0});
+        for (int i = 0; i < 3; ++i) vx.push_back((rig.Frames(1), h.V().x));
+        h.body->SetVelocity({5, 0});
+        h.Op("OnMove", Vec2{0, 0});
+        for (int i = 0; i < 3; ++i) vx.push_back((rig.Frames(1), h.V().x));
+        h.body->SetVelocity({5, 0});
+        h.Op("OnMove", Vec2{-1, 0});
+        vx.push_back((rig.Frames(1), h.V().x));
+        h.Op("OnMove", Vec2{0, 0});
+        rig.Frames(1);
+        return vx;
+    };
+    // Defaults 3, 3 and 5 on ice: 0.3 x 5 = 1.5 gained per step, 1 - 0.3 kept braking, and
+    // steering against the slide takes 1.5 off instead of stopping dead.
+    const std::vector<float> ice = run();
+    const std::vector<float> iceWant{1.5f, 3, 4.5f, 3.5f, 2.45f, 1.715f, 3.5f};
+    // Stone takes entry 0's sounds, never its grip: the usual one-step start and stop.
+    floor->SetTag("stone");
+    const std::vector<float> stone = run();
+    const std::vector<float> stoneWant{5, 5, 5, 0, 0, 0, -5};
+    for (size_t i = 0; i < iceWant.size(); ++i) {
+        EXPECT_NEAR(ice[i], iceWant[i], 1e-3f) << "ice, step " << i;
+        EXPECT_NEAR(stone[i], stoneWant[i], 1e-3f) << "stone, step " << i;
+    }
 }
 
 // An obstacle 0.1 in front of the hero: inside the front probe, not yet touching.
