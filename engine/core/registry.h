@@ -48,9 +48,19 @@ OpArg OpArgFromJson(const Json& j);
 
 // Where a value is being read: used for error messages and for entity references, which
 // resolve after the whole tree exists.
+// One entity tree being built as its templates expand, shared by the contexts of every
+// template it uses so the count covers the whole tree (see kMaxBuiltEntities).
+struct BuildCount {
+    std::string file;        // the file the build started from
+    size_t entities = 0;     // made so far
+    Entity* root = nullptr;  // the first one made: the root of the whole tree
+};
+
 class LoadContext {
 public:
     std::string file;
+    std::shared_ptr<BuildCount> build;  // made by the first node built
+    std::string templateChain;          // templates expanding here, outermost first ("A > B")
     std::string where;   // "entity Hero / component UnitJump / field jumpSpeed"
     Entity* root = nullptr;     // root of the tree being built (paths are relative to it)
     Entity* current = nullptr;  // entity being built

@@ -109,7 +109,13 @@ void ApplyComponentList(Entity& e, const Json& list, LoadContext& ctx) {
 }
 
 Entity* BuildEntityNode(World& world, const Json& node, Entity* parent, LoadContext& ctx, int depth) {
-    if (depth > 64) ctx.Fail("children", "entity tree nested too deeply (template cycle?)");
+    if (!ctx.build) {
+        ctx.build = std::make_shared<BuildCount>();
+        ctx.build->file = ctx.file;
+    }
+    if (depth > 64)
+        ctx.Fail("children", "entity tree nested too deeply (template cycle?)" +
+                                 (ctx.templateChain.empty() ? std::string() : " in templates " + ctx.templateChain));
     if (!node.is_object()) ctx.Fail("", "expected an entity object");
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!NodeKeys().count(it.key())) ctx.Fail(it.key(), "unknown entity key");
@@ -125,10 +131,18 @@ Entity* BuildEntityNode(World& world, const Json& node, Entity* parent, LoadCont
         }
         LoadContext inner;
         inner.file = t->File();
+        inner.build = ctx.build;
+        inner.templateChain = (ctx.templateChain.empty() ? "" : ctx.templateChain + " > ") + t->Name();
         e = BuildEntityNode(world, t->Root(), parent, inner, depth + 1);
         inner.RunFixups();
     } else {
+        BuildCount& count = *ctx.build;
+        if (++count.entities > kMaxBuiltEntities)
+            throw LoadError((count.file.empty() ? std::string("<memory>") : count.file) + ": more than " +
+                            std::to_string(kMaxBuiltEntities) + " entities as templates expand" +
+                            (ctx.templateChain.empty() ? std::string() : " (templates " + ctx.templateChain + ")"));
         e = world.CreateEntity("Entity", parent);
+        if (!count.root) count.root = e;
     }
     if (!ctx.root) ctx.root = e;
     ctx.current = e;
@@ -177,12 +191,15 @@ void ApplyChildren(World& world, Entity& e, const Json& children, bool overrides
 Entity* Template::Build(World& world, Entity* parent) const {
     LoadContext ctx;
     ctx.file = file.empty() ? name : file;
+    ctx.templateChain = name;
     try {
         Entity* root = BuildEntityNode(world, this->root, parent, ctx);
         ctx.RunFixups();
         return root;
     } catch (...) {
-        if (ctx.root) world.DestroyImmediate(ctx.root);
+        // The tree's first entity is its root, also when the failure came before the root
+        // node itself was done (a template at the top, nested ones inside it).
+        if (ctx.build && ctx.build->root) world.DestroyImmediate(ctx.build->root);
         throw;
     }
 }

@@ -42,6 +42,12 @@ private:
     std::string file;
 };
 
+// The most entities one build makes: a template instantiated, or one entity of a scene with
+// all the templates it uses. Far above any level (the largest has a few thousand), low
+// enough that a template using the next one twice, many deep, is refused in a moment
+// rather than filling memory; the error names the file and the chain of templates.
+constexpr size_t kMaxBuiltEntities = 100000;
+
 // Builds one node (and its children) under `parent`; shared with the level loader.
 Entity* BuildEntityNode(World& world, const Json& node, Entity* parent, LoadContext& ctx, int depth = 0);
 // Reads "components" of a node into an existing entity (override when the type exists).

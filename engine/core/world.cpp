@@ -107,8 +107,10 @@ void World::KeepOnLoad(Entity* e) {
 void World::DestroyNow(Entity* e) {
     if (e->destroyed) return;
     if (e->ActiveInHierarchy()) DisableTree(e);
-    std::vector<Entity*> tree;
-    CollectEntities(e, tree);
+    // The tree goes straight into the free queue: tearing down a huge (or half-built) tree
+    // needs one list of its entities, not two.
+    const size_t first = freeQueue.size();
+    CollectEntities(e, freeQueue);
     std::vector<Component*> comps;
     CollectAll(e, comps);
     for (Component* c : comps) routines.StopAll(c);
@@ -117,7 +119,8 @@ void World::DestroyNow(Entity* e) {
         c->destroyed = true;
         if (c->created) c->OnDestroy();
     }
-    for (Entity* x : tree) {
+    for (size_t i = first; i < freeQueue.size(); ++i) {
+        Entity* x = freeQueue[i];
         x->destroyed = true;
         x->ForgetLookups();
         for (auto& s : systems) s->EntityDestroyed(x);
@@ -128,7 +131,6 @@ void World::DestroyNow(Entity* e) {
         e->parent = nullptr;
         e->MarkWorldDirty();
     }
-    for (Entity* x : tree) freeQueue.push_back(x);
     componentsDirty = true;
 }
 
