@@ -284,7 +284,7 @@ TEST_F(TiledMapLoaderTest, HostileMapsAreRefusedWithNamedErrorsAndBoundedMemory)
              j["layers"][0]["data"] = std::vector<int>(65536, 1);
          },
          "layer 'Ground': fields \"width\"/\"height\": 65536 x 65537 cells"},
-        {"deep_groups", [&](fl::Json& j) { j["layers"] = {nestedGroups(40)}; }, "group layers nested deeper than 32"},
+        {"deep_groups", [&](fl::Json& j) { j["layers"] = fl::Json::array({nestedGroups(40)}); }, "group layers nested deeper than 32"},
         {"huge_tilecount", [](fl::Json& j) { j["tilesets"][0]["tilecount"] = 2000000000; }, "field \"tilecount\": 2000000000 is out of range"},
         {"many_layers",
          [](fl::Json& j) { j["layers"] = fl::Json(std::vector<fl::Json>(5000, {{"name", "x"}, {"type", "objectgroup"}})); },
