@@ -140,12 +140,15 @@ const std::vector<Flag>& Flags() {
              c.options.extra["log-level"] = v;
              return std::string();
          }},
-        {"--print-progress", nullptr, "print the saved desktop progress as JSON and exit", Command("print-progress")},
+        {"--print-progress", nullptr, "print the saved desktop progress as JSON and exit\n(1 when the game would not read it)",
+         Command("print-progress")},
         {"--reset-progress", nullptr, "reset the saved desktop progress to the starting state and exit",
          Command("reset-progress")},
         {"--check-content", nullptr,
          "check that the content holds together (templates, sounds, levels, records);\nprints one line per fault and exits 1, or 0 when there is none",
          Command("check-content")},
+        {"--check-data", nullptr, "check every saved file (data and settings folders) as the game\nreads it and exit (1 when one is faulty)",
+         Command("check-data")},
     };
     return flags;
 }

@@ -7,7 +7,8 @@
 
 namespace frost {
 
-// "print-progress", "reset-progress" or "check-content"; returns the process exit code.
+// "print-progress", "reset-progress", "check-content" or "check-data"; returns the process
+// exit code.
 int RunCommand(const std::string& name, const fl::LaunchOptions& options);
 
 }  // namespace frost

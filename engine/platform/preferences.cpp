@@ -11,32 +11,68 @@
 #include "engine/core/json_number.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
 
 namespace fl {
 
+namespace {
+
+// The file's JSON object. BAD (a file there but not one the store takes: too large, not
+// JSON, not an object) is what gets set aside; `error` names the file and the fault.
+enum class PREFSREAD { OK, MISSING, UNREADABLE, BAD };
+
+PREFSREAD ReadObject(const std::string& path, nlohmann::json& j, std::string& error) {
+    std::string text;
+    switch (DataFile::Read(path, DataFile::kMaxSettingsBytes, text, error)) {
+        case DATAREAD::OK:
+            break;
+        case DATAREAD::MISSING:
+            return PREFSREAD::MISSING;
+        case DATAREAD::UNREADABLE:
+            return PREFSREAD::UNREADABLE;
+        case DATAREAD::TOO_LARGE:
+            return PREFSREAD::BAD;
+    }
+    if (!DataFile::ParseJson(text, j, error)) {
+        error = path + ": " + error;
+        return PREFSREAD::BAD;
+    }
+    if (!j.is_object()) {
+        error = path + " is not a JSON object";
+        return PREFSREAD::BAD;
+    }
+    return PREFSREAD::OK;
+}
+
+}  // namespace
+
 PreferenceStore::PreferenceStore(std::string path) : filePath(std::move(path)) { Reload(); }
+
+std::string PreferenceStore::Problem(const std::string& path) {
+    nlohmann::json j;
+    std::string error;
+    PREFSREAD read = ReadObject(path, j, error);
+    return read == PREFSREAD::OK || read == PREFSREAD::MISSING ? "" : error;
+}
 
 void PreferenceStore::Reload() {
     values.clear();
     fileUnreadable = false;
-    std::error_code ec;
-    if (!std::filesystem::exists(filePath, ec)) return;
-
-    std::string text;
-    if (!AtomicFile::Read(filePath, text)) {
+    nlohmann::json j;
+    std::string error;
+    PREFSREAD read = ReadObject(filePath, j, error);
+    if (read == PREFSREAD::MISSING) return;
+    if (read == PREFSREAD::UNREADABLE) {
         // Unreadable is not corrupt: leave the file for the player to fix, and do not
         // save over it.
-        Log::Warning("PREFERENCES: cannot read " + filePath + ": " + std::strerror(errno) +
-                     "; starting empty and keeping the file as it is");
+        Log::Warning("PREFERENCES: " + error + "; starting empty and keeping the file as it is");
         fileUnreadable = true;
         return;
     }
-    nlohmann::json j = JsonShapeProblem(text).empty() ? nlohmann::json::parse(text, nullptr, false)
-                                                       : nlohmann::json(nlohmann::json::value_t::discarded);
-    if (j.is_discarded() || !j.is_object()) {
+    if (read == PREFSREAD::BAD) {
         std::string aside = AtomicFile::SetAside(filePath);
-        Log::Warning("PREFERENCES: " + filePath + " is not a JSON object; " +
+        Log::Warning("PREFERENCES: " + error + "; " +
                      (aside.empty() ? std::string("could not set it aside") : "set aside as " + aside) +
                      "; starting empty");
         return;

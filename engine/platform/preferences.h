@@ -13,8 +13,12 @@ namespace fl {
 class PreferenceStore {
 public:
     // Loads `filePath`. A missing file is an empty store; a file that is not a JSON object
-    // of numbers is renamed with a ".corrupt" suffix, warned about, and the store starts empty.
+    // (or is larger than DataFile::kMaxSettingsBytes, or nested past the content bounds) is
+    // renamed with a ".corrupt" suffix, warned about, and the store starts empty.
     explicit PreferenceStore(std::string filePath);
+    // What the store would refuse in the file at `path` (naming the file), "" when it would
+    // read it (or there is none). Nothing is changed or logged.
+    static std::string Problem(const std::string& path);
 
     // A key holding the other kind (or no key) gives the default.
     int GetInt(const std::string& key, int defaultValue = 0) const;

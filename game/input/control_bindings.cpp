@@ -12,6 +12,7 @@
 #include "engine/input/input_controls.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_file.h"
 #include "engine/platform/preferences.h"
 #include "game/input/new_controls.h"
 
@@ -200,6 +201,44 @@ std::string ControlBindings::FilePath() {
     return (std::filesystem::path(fl::Preferences::Store().FilePath()).parent_path() / kFileName).string();
 }
 
+namespace {
+
+// BAD: a file there that is not a JSON object (too large, nested too deep, not JSON): set aside.
+enum class BINDINGSREAD { OK, MISSING, UNREADABLE, BAD };
+
+// The file's JSON object, its size and nesting checked before it is parsed.
+BINDINGSREAD ReadRoot(const std::string& file, fl::Json& root, std::string& problem) {
+    std::string text;
+    switch (fl::DataFile::Read(file, fl::DataFile::kMaxSettingsBytes, text, problem)) {
+        case fl::DATAREAD::OK:
+            break;
+        case fl::DATAREAD::MISSING:
+            return BINDINGSREAD::MISSING;
+        case fl::DATAREAD::UNREADABLE:
+            return BINDINGSREAD::UNREADABLE;
+        case fl::DATAREAD::TOO_LARGE:
+            return BINDINGSREAD::BAD;
+    }
+    if (!fl::DataFile::ParseJson(text, root, problem)) {
+        problem = file + " is not a JSON object (" + problem + ")";
+        return BINDINGSREAD::BAD;
+    }
+    if (!root.is_object()) {
+        problem = file + " is not a JSON object";
+        return BINDINGSREAD::BAD;
+    }
+    return BINDINGSREAD::OK;
+}
+
+}  // namespace
+
+std::string ControlBindings::Problem(const std::string& file) {
+    fl::Json root;
+    std::string problem;
+    const BINDINGSREAD found = ReadRoot(file, root, problem);
+    return found == BINDINGSREAD::OK || found == BINDINGSREAD::MISSING ? "" : problem;
+}
+
 void ControlBindings::Load() {
     State& s = S();
     const std::string file = FilePath();
@@ -207,20 +246,17 @@ void ControlBindings::Load() {
     s.revision++;
     s.keyboard.clear();
     s.pads.clear();
-    std::string text;
-    if (!fl::AtomicFile::Read(file, text)) {
+    fl::Json root;
+    std::string problem;
+    const BINDINGSREAD found = ReadRoot(file, root, problem);
+    if (found == BINDINGSREAD::MISSING || found == BINDINGSREAD::UNREADABLE) {
+        if (found == BINDINGSREAD::UNREADABLE) fl::Log::Warning("ControlBindings: " + problem + "; the default controls are used");
         ApplyToLiveAssets();
         return;  // none yet: the defaults
     }
-    fl::Json root;
-    try {
-        root = fl::Json::parse(text);
-    } catch (const fl::Json::parse_error&) {
-        root = nullptr;
-    }
-    if (!root.is_object()) {
+    if (found == BINDINGSREAD::BAD) {
         const std::string aside = fl::AtomicFile::SetAside(file);
-        fl::Log::Warning("ControlBindings: " + file + " is not a JSON object; the default controls are used" +
+        fl::Log::Warning("ControlBindings: " + problem + "; the default controls are used" +
                          (aside.empty() ? "" : " (the file is kept as " + aside + ")"));
         ApplyToLiveAssets();
         return;

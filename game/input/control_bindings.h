@@ -65,6 +65,9 @@ public:
     // about, and the defaults used) and puts the bindings on the live assets.
     static void Load();
     static bool Save();
+    // Why Load would set the file at `file` aside ("" when it would read it, or there is
+    // none). Nothing is changed or logged; bad entries, which Load skips, are not faults.
+    static std::string Problem(const std::string& file);
 
     // Puts the bindings on one asset of the action set (others are left alone).
     static void ApplyTo(fl::InputActionAsset& asset);

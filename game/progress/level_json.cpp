@@ -174,6 +174,9 @@ struct Reader {
 
 template <class T>
 void Overwrite(const std::string& text, T& target, const std::string& source, UNKNOWNMEMBERS unknown) {
+    // Progress files come from the data folder: bounded like content before parsing.
+    if (std::string problem = fl::JsonShapeProblem(text); !problem.empty())
+        throw fl::LoadError(source + ": not valid JSON: " + problem);
     LevelJson j;
     try {
         j = LevelJson::parse(text);

@@ -5,22 +5,28 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/file_lock.h"
 #include "game/progress/level_json.h"
+#include "game/progress/progress_merge.h"
 #include "game/progress/string_stream.h"
 
 namespace frost {
 
 PROGRESSREAD ReadProgressText(const std::string& path, std::string& text, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) {
-        error = path + ": no progress file";
-        return PROGRESSREAD::MISSING;
-    }
     std::string bytes;
-    if (ec || std::filesystem::is_directory(path, ec) || !fl::AtomicFile::Read(path, bytes)) {
-        error = path + ": cannot be opened";
-        return PROGRESSREAD::UNREADABLE;
+    switch (fl::DataFile::Read(path, fl::DataFile::kMaxProgressBytes, bytes, error)) {
+        case fl::DATAREAD::OK:
+            break;
+        case fl::DATAREAD::MISSING:
+            error = path + ": no progress file";
+            return PROGRESSREAD::MISSING;
+        case fl::DATAREAD::UNREADABLE:
+            return PROGRESSREAD::UNREADABLE;
+        case fl::DATAREAD::TOO_LARGE:
+            error += " (not a progress file)";  // no save of ours comes near the bound
+            return PROGRESSREAD::UNDECODABLE;
     }
     std::string why;
     if (!StringStream::Decode(bytes, text, why)) {
@@ -43,7 +49,22 @@ ProgressStore::ProgressStore(std::shared_ptr<LevelsPC> levels, const LevelsPC& l
       levelsBak(levelsBak),
       filePath(std::move(filePath)) {}
 
-bool ProgressStore::SaveProgress() { return Write(*levels, "SaveProgress"); }
+bool ProgressStore::SaveProgress() {
+    // Another game on this data folder may have saved wins since we loaded: under the lock,
+    // read what it wrote and keep the better of each record before writing ours over it.
+    fl::FileLock lock(filePath);
+    std::string text, error;
+    if (!fileUnreadable && ReadProgressText(filePath, text, error) == PROGRESSREAD::OK) {
+        LevelsPC onDisk = *levels;  // members the file lacks stay ours
+        try {
+            OverwriteFromJsonText(text, onDisk, filePath);
+            KeepBestOf(*levels, onDisk);
+        } catch (const fl::LoadError&) {
+            // Not ours to judge here: the next load sets it aside; this save replaces it.
+        }
+    }
+    return Write(*levels, "SaveProgress");
+}
 
 bool ProgressStore::LoadProgress() {
     std::error_code ec;
@@ -56,6 +77,8 @@ bool ProgressStore::LoadProgress() {
 }
 
 bool ProgressStore::ClearProgress() {
+    // A reset is meant: the starting state is written as it is, not merged.
+    fl::FileLock lock(filePath);
     // Reading back after a failed write would load whatever older file is still there.
     if (!Write(levelsBak, "ClearProgress")) return false;
     return ReadInto(*levels, "ClearProgress");

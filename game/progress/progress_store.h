@@ -29,13 +29,15 @@ public:
     ProgressStore(std::shared_ptr<LevelsPC> levels, const LevelsPC& levelsBak, std::string filePath);
 
     // Writes `levels` (replacing the file atomically); refused while the file is there but
-    // could not be read, so a player's progress behind a permission fault is kept.
+    // could not be read, so a player's progress behind a permission fault is kept. Under a
+    // lock on the file, the records another running game saved since are merged in first
+    // (KeepBestOf), into `levels` too, so two games never lose each other's wins.
     bool SaveProgress();
     // Overwrites `levels` from the file; with no file, ClearProgress. A file that cannot be
     // decoded or parsed is renamed with ".corrupt" and `levels` keeps its values, also at
     // the loads after it, until a save writes the file again.
     bool LoadProgress();
-    // Writes the starting state and reads it back into `levels`.
+    // Writes the starting state (as it is, not merged) and reads it back into `levels`.
     bool ClearProgress();
 
     LevelsPC& Levels() { return *levels; }

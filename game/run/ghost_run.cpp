@@ -1,5 +1,6 @@
 #include "game/run/ghost_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,9 @@
 namespace frost {
 
 FL_DESCRIBE(GhostRun) {
-    type.Field("ghostColor", &GhostRun::ghostColor).Field("orderInLayer", &GhostRun::orderInLayer);
+    type.Field("ghostColor", &GhostRun::ghostColor)
+        .Field("orderInLayer", &GhostRun::orderInLayer)
+        .Field("maxFrames", &GhostRun::maxFrames);
 }
 
 namespace {
@@ -33,75 +36,7 @@ std::string Number(float v) {
     return buf;
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtof(s.c_str(), &end);
-    return !s.empty() && errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
-}
-
 }  // namespace
-
-// ---- the file -----------------------------------------------------------------------------
-
-std::string GhostTrack::Format() const {
-    std::string out = std::string(kHeader) + "\n";
-    if (!level.empty()) out += "level " + level + "\n";
-    out += "hero " + std::to_string(hero) + "\ntime " + Number(time) + "\n";
-    out += "# per physics step: x y mirrored sprite, or - when no hero is drawn\n";
-    for (const GhostFrame& f : frames) {
-        if (f.sprite.empty()) out += "-\n";
-        else out += Number(f.position.x) + " " + Number(f.position.y) + " " + (f.mirrored ? "1 " : "0 ") + f.sprite + "\n";
-    }
-    return out;
-}
-
-GhostTrack GhostTrack::Parse(const std::string& text, const std::string& source) {
-    GhostTrack t;
-    std::istringstream in(text);
-    std::string line;
-    int lineNo = 0;
-    auto fail = [&](const std::string& why) { throw fl::LoadError(source + ":" + std::to_string(lineNo) + ": " + why); };
-    bool header = false;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
-        if (w.empty() || w[0][0] == '#') continue;
-        if (!header) {
-            if (line != kHeader) fail(std::string("expected the header \"") + kHeader + "\"");
-            header = true;
-            continue;
-        }
-        if (w[0] == "level" && w.size() == 2) {
-            t.level = w[1];
-        } else if (w[0] == "hero" && w.size() == 2) {
-            char* end = nullptr;
-            errno = 0;
-            const long hero = std::strtol(w[1].c_str(), &end, 10);
-            if (errno != 0 || end != w[1].c_str() + w[1].size() || hero < 0 || hero > 1000)
-                fail("hero \"" + w[1] + "\" is not a hero number");
-            t.hero = static_cast<int>(hero);
-        } else if (w[0] == "time" && w.size() == 2) {
-            if (!ParseFloat(w[1], t.time) || t.time < 0) fail("time \"" + w[1] + "\" is not a number of seconds");
-        } else if (w[0] == "-" && w.size() == 1) {
-            t.frames.push_back({});
-        } else if (w.size() == 4) {
-            GhostFrame f;
-            if (!ParseFloat(w[0], f.position.x) || !ParseFloat(w[1], f.position.y) || (w[2] != "0" && w[2] != "1"))
-                fail("expected \"x y mirrored sprite\"");
-            f.mirrored = w[2] == "1";
-            f.sprite = w[3];
-            t.frames.push_back(std::move(f));
-        } else {
-            fail("expected \"x y mirrored sprite\" or \"-\"");
-        }
-    }
-    if (!header) throw fl::LoadError(source + ": empty ghost file");
-    return t;
-}
 
 // ---- the component ------------------------------------------------------------------------
 
@@ -134,13 +69,22 @@ void GhostRun::OnStart() {
     if (!StoryRun()) return;
     StartRoutine(Follow());
     const std::string file = FilePath(current.level, current.hero);
-    std::string text;
-    if (fl::AtomicFile::Read(file, text)) {
-        try {
-            best = GhostTrack::Parse(text, file);
-        } catch (const fl::LoadError& e) {
-            fl::Log::Warning(std::string("GhostRun: ") + e.what() + "; the run is not shown");
+    std::string error;
+    switch (ReadGhostFile(file, best, error)) {
+        case GHOSTREAD::OK:
+        case GHOSTREAD::MISSING:
+            break;
+        case GHOSTREAD::UNREADABLE:
+            fl::Log::Warning("GhostRun: " + error + "; the run is not shown");
             best = {};
+            break;
+        case GHOSTREAD::BAD: {
+            // Set aside so a bad file is not read (and warned about) at every start of the level.
+            const std::string aside = fl::AtomicFile::SetAside(file);
+            fl::Log::Warning("GhostRun: " + error + "; the run is not shown" +
+                             (aside.empty() ? std::string() : " (the file is kept as " + aside + ")"));
+            best = {};
+            break;
         }
     }
     if (best.frames.empty() || !Enabled()) return;
@@ -165,18 +109,35 @@ void GhostRun::ShowGhostFrame(int frame) {
         return;
     }
     const GhostFrame& f = best.frames[frame];
+    auto* sr = e->GetComponent<fl::SpriteRenderer>();
+    if (sr && (!sr->sprite || sr->sprite->name != f.sprite)) {
+        fl::SpritePtr sprite = missingSprites.count(f.sprite) ? nullptr : fl::Sprites::Find(f.sprite);
+        if (!sprite) {
+            if (missingSprites.insert(f.sprite).second)
+                fl::Log::Warning("GhostRun: the kept run shows a sprite \"" + f.sprite +
+                                 "\" the game does not have; the ghost is hidden at those steps");
+            e->SetActive(false);
+            return;
+        }
+        sr->sprite = std::move(sprite);
+    }
     e->SetActive(true);
     e->SetPosition({f.position.x, f.position.y, 0});
     e->SetEuler({0, f.mirrored ? 180.0f : 0.0f, 0});
-    auto* sr = e->GetComponent<fl::SpriteRenderer>();
-    if (sr && (!sr->sprite || sr->sprite->name != f.sprite)) sr->SetSprite(f.sprite);
 }
 
 fl::Routine GhostRun::Follow() {
     for (;;) {
         co_await fl::NextPhysicsStep();
         if (finished) co_return;
-        ShowGhostFrame(FramesRecorded());
+        ShowGhostFrame(step++);
+        elapsed += fl::Time::FixedDeltaTime();
+        if (pastCap) continue;
+        if (FramesRecorded() >= std::min(maxFrames, GhostTrack::kMaxFrames)) {
+            pastCap = true;
+            std::vector<GhostFrame>().swap(current.frames);  // gives the memory back: this run keeps no ghost
+            continue;
+        }
         GhostFrame f;
         if (fl::Entity* hero = GetWorld()->FindWithTag("Player"))
             if (auto* sr = hero->GetComponentInChildren<fl::SpriteRenderer>())
@@ -187,7 +148,6 @@ fl::Routine GhostRun::Follow() {
                     f.sprite = sr->sprite->name;
                 }
         current.frames.push_back(std::move(f));
-        elapsed += fl::Time::FixedDeltaTime();
     }
 }
 
@@ -198,6 +158,7 @@ void GhostRun::OnFinish() {
     if (!StoryRun()) return;
     current.time = elapsed;
     current.hero = Hero();
+    if (pastCap) return;  // too long to keep
     if (!best.frames.empty() && best.time <= current.time) return;  // the kept run is as fast
     const std::string file = FilePath(current.level, current.hero);
     std::error_code ec;

@@ -7,43 +7,24 @@
 // still kept, so switching it on again shows the best one).
 #pragma once
 
+#include <set>
 #include <string>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/entity.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
+#include "game/run/ghost_track.h"
 
 namespace frost {
-
-// One physics step of a run: where the hero's sprite was and which one it showed ("" = no hero).
-struct GhostFrame {
-    fl::Vec2 position;
-    bool mirrored = false;
-    std::string sprite;
-
-    bool operator==(const GhostFrame&) const = default;
-};
-
-struct GhostTrack {
-    static constexpr const char* kHeader = "frostleaf-ghost 1";
-    std::string level;
-    int hero = 0;
-    float time = 0;  // seconds of game time from the first step to the finish
-    std::vector<GhostFrame> frames;
-
-    std::string Format() const;
-    // LoadError naming `source` and the line on a bad file.
-    static GhostTrack Parse(const std::string& text, const std::string& source);
-};
 
 class GhostRun : public fl::Component {
     FL_COMPONENT(GhostRun)
 public:
     fl::Color ghostColor{0.7f, 0.85f, 1.0f, 0.45f};  // authored: tint and translucency
     int orderInLayer = -1;                            // authored: behind the hero
+    int maxFrames = GhostTrack::kMaxFrames;           // authored: steps a run may record (at most the cap)
 
     static bool Enabled();
     static void SetEnabled(bool on);
@@ -52,9 +33,11 @@ public:
     // The run kept for this level and hero (empty frames when none), and the ghost drawn.
     const GhostTrack& Best() const { return best; }
     fl::Entity* Ghost() const { return ghost.Get(); }
-    // This run so far, one frame per physics step.
+    // This run so far, one frame per physics step, up to GhostTrack::kMaxFrames (a run
+    // past the cap records nothing more and keeps no ghost).
     const GhostTrack& Current() const { return current; }
     int FramesRecorded() const { return static_cast<int>(current.frames.size()); }
+    bool PastTheCap() const { return pastCap; }
 
 protected:
     void OnStart() override;
@@ -71,7 +54,10 @@ private:
     GhostTrack best;
     GhostTrack current;
     fl::EntityRef ghost;
+    std::set<std::string> missingSprites;  // named by the kept run, not in the game: said once
     float elapsed = 0;
+    int step = 0;
+    bool pastCap = false;
     bool finished = false;
     bool subscribed = false;
 };

@@ -10,11 +10,13 @@
 #include "engine/core/registry.h"
 #include "engine/input/scripted_device.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "game/input/control_bindings.h"
 #include "game/input/new_controls.h"
 #include "input_test_support.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 using frost::BINDINGDEVICE;
@@ -167,6 +169,34 @@ TEST_F(Bindings, ABadFileIsSetAsideAndBadEntriesAreSkippedNamingTheField) {
     EXPECT_TRUE(log.ContainsSubstring("keyboard.CharacterControls/Throw: not a Keyboard control"));
     EXPECT_TRUE(log.ContainsSubstring("keyboard.Menu/Pause: expected a control path"));
     EXPECT_EQ(ControlBindings::Path(Slot("CharacterControls/Throw"), KEY), "<Keyboard>/ctrl");
+}
+
+// A file too large or too deeply nested to parse is refused before it is parsed, at
+// every start the same way: set aside, the defaults used.
+TEST_F(Bindings, AnOversizedOrDeeplyNestedFileIsSetAsideBeforeItIsParsed) {
+    const int jump = Slot("CharacterControls/Jump");
+    const struct {
+        const char* name;
+        bool oversized;
+        const char* warning;
+    } cases[] = {{"oversized", true, "bytes, more than the"}, {"nested", false, "nested deeper than"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlBindings::Assign(jump, KEY, "<Keyboard>/k");
+        std::filesystem::remove(ControlBindings::FilePath() + ".corrupt");
+        if (c.oversized)
+            ASSERT_TRUE(testsupport::WriteOversized(ControlBindings::FilePath(), fl::DataFile::kMaxSettingsBytes + 1,
+                                                    R"({"keyboard": {"CharacterControls/Jump": "<Keyboard>/j"}})"));
+        else
+            std::ofstream(ControlBindings::FilePath()) << R"({"keyboard": )" << testsupport::DeeplyNestedJson() << "}";
+        fl::LogCapture log;
+        ControlBindings::Load();
+        EXPECT_TRUE(log.ContainsSubstring(c.warning));
+        EXPECT_TRUE(log.ContainsSubstring(ControlBindings::FilePath()));
+        EXPECT_EQ(ControlBindings::Path(jump, KEY), "<Keyboard>/space");
+        EXPECT_TRUE(std::filesystem::exists(ControlBindings::FilePath() + ".corrupt"));
+        EXPECT_FALSE(std::filesystem::exists(ControlBindings::FilePath()));
+    }
 }
 
 // The action set takes the bindings: the new key performs, the old one no longer does, and

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -12,6 +13,7 @@
 #include "engine/input/scripted_device.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_file.h"
 #include "engine/render/follow_camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
@@ -22,6 +24,7 @@
 #include "game/units/assist_options.h"
 #include "game/units/camera_shake.h"
 #include "menus_test_support.h"
+#include "support/hostile_files.h"
 
 using namespace frost;
 
@@ -52,9 +55,15 @@ struct FinishWatch {
 
 // The forest won by its shipped replay, with a kept run already in the data folder.
 struct ForestRun : menustest::Game {
-    explicit ForestRun(const std::string& keptRun)
-        : Game("Forest", fl::Assets::Path("replays/Forest.replay"), [keptRun](fl::LaunchOptions& o) {
-              if (!keptRun.empty()) WriteFile(o.dataDir + "/ghosts/Forest-0.ghost", keptRun);
+    // `write` puts the kept run in place itself when plain text will not do.
+    explicit ForestRun(const std::string& keptRun, std::function<void(const std::string& file)> write = {})
+        : Game("Forest", fl::Assets::Path("replays/Forest.replay"), [keptRun, write](fl::LaunchOptions& o) {
+              const std::string file = o.dataDir + "/ghosts/Forest-0.ghost";
+              if (!keptRun.empty()) WriteFile(file, keptRun);
+              if (write) {
+                  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+                  write(file);
+              }
           }) {}
     GhostRun* Ghosts() { return world->FindObjectOfType<GhostRun>(); }
 };
@@ -138,6 +147,70 @@ TEST(Ghost, SwitchedOffNothingIsDrawnAndAPauseHoldsTheRun) {
     fl::Time::SetTimeScale(1);
     run.Frames(3);
     EXPECT_GT(run.Ghosts()->FramesRecorded(), before);
+}
+
+// A kept run that cannot be read is set aside once, not warned about at every start,
+// and the level plays without a ghost.
+TEST(Ghost, ABadKeptRunIsSetAsideAndTheLevelPlaysWithoutAGhost) {
+    std::string tooLong = std::string(GhostTrack::kHeader) + "\nlevel Forest\nhero 0\ntime 5\n";
+    for (int i = 0; i <= GhostTrack::kMaxFrames; ++i) tooLong += "-\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* warning;
+    } cases[] = {
+        {"garbage", "not a ghost\n", "expected the header"},
+        {"longer than the cap", tooLong, "steps, longer than any kept run"},
+        {"oversized", "", "bytes, more than the"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fl::LogCapture log;
+        ForestRun run(c.text, [&](const std::string& file) {
+            if (c.text.empty()) ASSERT_TRUE(testsupport::WriteOversized(file, fl::DataFile::kMaxGhostBytes + 1, "frostleaf-ghost 1\n"));
+        });
+        run.Frames(5);
+        EXPECT_EQ(run.Ghosts()->Ghost(), nullptr);
+        EXPECT_TRUE(run.Ghosts()->Best().frames.empty());
+        EXPECT_GT(run.Ghosts()->FramesRecorded(), 0) << "this run is still recorded";
+        EXPECT_EQ(log.CountOf(fl::LogLevel::WARNING), 1);
+        EXPECT_TRUE(log.ContainsSubstring(c.warning));
+        EXPECT_TRUE(log.ContainsSubstring("Forest-0.ghost.corrupt"));
+        EXPECT_FALSE(std::filesystem::exists(GhostRun::FilePath("Forest", 0)));
+    }
+}
+
+TEST(Ghost, AnUnknownSpriteOfTheKeptRunIsToldOnceAndHidesTheGhostThere) {
+    GhostTrack kept;
+    kept.level = "Forest";
+    kept.time = 999;
+    for (int i = 0; i < 40; ++i) kept.frames.push_back({{1, 1}, false, i < 30 ? "no_such_sprite" : "hero_idle_0"});
+    fl::LogCapture log;
+    ForestRun run(kept.Format());
+    while (run.Ghosts()->FramesRecorded() < 35) {
+        run.Frames(1);
+        const int step = run.Ghosts()->FramesRecorded() - 1;
+        if (step >= 0) EXPECT_EQ(run.Ghosts()->Ghost()->ActiveSelf(), step >= 30) << step;
+    }
+    EXPECT_EQ(log.CountOf(fl::LogLevel::WARNING), 1);
+    EXPECT_TRUE(log.ContainsSubstring("\"no_such_sprite\""));
+    EXPECT_EQ(log.CountOf(fl::LogLevel::ERROR), 0);
+}
+
+// A session left running: past the cap the recorder lets its memory go and the win keeps
+// no ghost (the kept run, if any, stays).
+TEST(Ghost, ARunPastTheCapRecordsNothingMoreAndKeepsNoGhost) {
+    ForestRun run("");
+    FinishWatch finish;
+    run.Ghosts()->maxFrames = 60;
+    for (int i = 0; i < 3000 && !finish.finished; ++i) {
+        run.Frames(1);
+        ASSERT_LE(run.Ghosts()->FramesRecorded(), 60);
+    }
+    ASSERT_TRUE(finish.finished);
+    EXPECT_TRUE(run.Ghosts()->PastTheCap());
+    EXPECT_EQ(run.Ghosts()->Current().frames.capacity(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(GhostRun::FilePath("Forest", 0)));
 }
 
 TEST(ScreenShake, SwitchedOffTheCameraStaysStillAndTheRequestIsLogged) {

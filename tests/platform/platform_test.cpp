@@ -18,8 +18,10 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -128,22 +130,26 @@ TEST(Preferences, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
 }
 
 TEST(Preferences, CorruptFileIsSetAsideAndTheStoreStartsEmpty) {
-    const char* cases[] = {"{\"coinsAmount\": 5,", "garbage\x01\x02", "", "[1, 2, 3]", "\"text\"", "12"};
-    for (const char* bytes : cases) {
-        SCOPED_TRACE(testing::Message() << "file: " << bytes);
+    const std::string nested = "{\"coinsAmount\": " + testsupport::DeeplyNestedJson() + "}";
+    const std::string cases[] = {"{\"coinsAmount\": 5,", "garbage\x01\x02", "", "[1, 2, 3]", "\"text\"", "12", nested,
+                                 "oversized"};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::Message() << "file: " << bytes.substr(0, 40));
         TempDir dir;
         const std::string file = dir / "preferences.json";
-        WriteFile(file, bytes);
+        if (bytes == "oversized") ASSERT_TRUE(testsupport::WriteOversized(file, DataFile::kMaxSettingsBytes + 1));
+        else WriteFile(file, bytes);
+        const std::string written = ReadFile(file);
         LogCapture log;
         PreferenceStore prefs(file);
         EXPECT_EQ(log.CountOf(LogLevel::WARNING), 1);
         EXPECT_FALSE(prefs.HasKey("coinsAmount"));
         EXPECT_FALSE(fs::exists(file));
-        EXPECT_EQ(ReadFile(file + ".corrupt"), bytes);
+        EXPECT_EQ(ReadFile(file + ".corrupt"), written);
 
         prefs.SetInt("coinsAmount", 1);
         ASSERT_TRUE(prefs.Save());
-        EXPECT_EQ(ReadFile(file + ".corrupt"), bytes);  // the saved copy is not overwritten
+        EXPECT_EQ(ReadFile(file + ".corrupt"), written);  // the saved copy is not overwritten
         EXPECT_EQ(PreferenceStore(file).GetInt("coinsAmount"), 1);
     }
 }

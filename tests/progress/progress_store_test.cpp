@@ -2,6 +2,10 @@
 // and the command-line tools.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,10 +13,12 @@
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_file.h"
 #include "game/progress/level_json.h"
 #include "game/progress/progress_commands.h"
 #include "game/progress/progress_store.h"
 #include "game/progress/string_stream.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 using namespace frost;
@@ -126,6 +132,10 @@ TEST_F(ProgressFileTest, DamagedFilesAreRefusedAndKeptAside) {
         {"empty file", ""},
         {"stream of broken JSON", frost::StringStream::Encode("{\"openedLevels\": ")},
         {"stream of JSON with a wrong kind", frost::StringStream::Encode("{\"openedLevels\": \"two\"}")},
+        // Refused before the text is parsed (or, oversized, even read).
+        {"stream of deeply nested JSON",
+         frost::StringStream::Encode("{\"openedLevels\": " + testsupport::DeeplyNestedJson() + "}")},
+        {"oversized stream", frost::StringStream::Encode("{}" + std::string(fl::DataFile::kMaxProgressBytes, ' '))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +234,77 @@ TEST_F(ProgressFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(live->OpenedLevels(), 2);
 }
 
+// Two games on one data folder, each loading before the other saves, winning different
+// levels (and one level both): the file ends with both wins and the better of each record.
+// Each round runs the two games as processes of their own; in the later rounds they save
+// at the same moment.
+TEST_F(ProgressFileTest, TwoRunningGamesKeepEachOthersWins) {
+    struct Win {
+        int level;
+        int hero;
+        float time;
+        int fruits;
+        float arcadeRecord;
+    };
+    const Win winA{0, 0, 30.5f, 10, 0}, winB{1, 1, 40.25f, 12, 500.5f};
+    const Win alsoB{0, 0, 45.0f, 8, 0};  // B also won the first level, slower and with fewer fruits
+    auto play = [&](const std::vector<Win>& wins, int ready, int go) -> int {
+        auto live = std::make_shared<LevelsPC>(start);
+        ProgressStore store(live, start, path);
+        if (!store.LoadProgress()) return 10;
+        char c = 'r';
+        if (::write(ready, &c, 1) != 1 || ::read(go, &c, 1) != 1) return 11;
+        for (const Win& w : wins) {
+            LevelPC& level = live->LevelsList()[w.level];
+            level.SetFruitsCollected(w.fruits);
+            float& best = level.LevelTimeStoryMode()[w.hero];
+            if (best == 0 || w.time < best) best = w.time;
+            live->SetOpenedLevels(std::max(live->OpenedLevels(), w.level + 2));
+            if (w.arcadeRecord > 0) live->SetTimeRecordArcadeMode(w.arcadeRecord);
+        }
+        return store.SaveProgress() ? 0 : 12;
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        fs::remove(path);
+        int ready[2], goA[2], goB[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(goA), 0);
+        ASSERT_EQ(::pipe(goB), 0);
+        auto spawn = [&](const std::vector<Win>& wins, int go) {
+            pid_t pid = ::fork();
+            if (pid == 0) ::_exit(play(wins, ready[1], go));
+            return pid;
+        };
+        const pid_t a = spawn({winA}, goA[0]);
+        const pid_t b = spawn({winB, alsoB}, goB[0]);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);  // both have loaded
+        int status = 0;
+        const bool together = round >= 2;
+        ASSERT_EQ(::write(goA[1], "g", 1), 1);
+        if (!together) ASSERT_EQ(::waitpid(a, &status, 0), a);
+        ASSERT_EQ(::write(goB[1], "g", 1), 1);
+        if (together) ASSERT_EQ(::waitpid(a, &status, 0), a);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_EQ(::waitpid(b, &status, 0), b);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        for (int fd : {ready[0], ready[1], goA[0], goA[1], goB[0], goB[1]}) ::close(fd);
+
+        LevelsPC after = start;
+        OverwriteFromJsonText(FileText(), after, path);
+        EXPECT_EQ(after.LevelsList()[0].LevelTimeStoryMode()[0], winA.time) << "the faster time of both";
+        EXPECT_EQ(after.LevelsList()[0].FruitsCollected(), winA.fruits) << "the more fruits of both";
+        EXPECT_EQ(after.LevelsList()[1].LevelTimeStoryMode()[1], winB.time);
+        EXPECT_EQ(after.LevelsList()[1].FruitsCollected(), winB.fruits);
+        EXPECT_EQ(after.OpenedLevels(), 3);
+        EXPECT_EQ(after.TimeRecordArcadeMode(), winB.arcadeRecord);
+    }
+}
+
 TEST_F(ProgressFileTest, PrintCommandShowsTheTextOrExplainsWhy) {
     fl::LaunchOptions options;
     options.dataDir = dir;
@@ -241,9 +322,51 @@ TEST_F(ProgressFileTest, PrintCommandShowsTheTextOrExplainsWhy) {
     EXPECT_TRUE(out.str().empty());
     EXPECT_EQ(ReadBytes(path), "garbage");  // printing never moves the file
 
+    // A whole stream around text the game would not take: refused as the game refuses it.
+    const std::string json = ToJsonText(start);
+    for (const std::string& text : {json.substr(0, json.size() / 2), std::string("{\"openedLevels\": \"two\"}")}) {
+        WriteBytes(frost::StringStream::Encode(text));
+        err.str("");
+        EXPECT_EQ(PrintProgressCommand(options, out, err), 1);
+        EXPECT_NE(err.str().find(path), std::string::npos) << err.str();
+        EXPECT_TRUE(out.str().empty());
+    }
+    EXPECT_NE(err.str().find("openedLevels"), std::string::npos) << "names the field: " << err.str();
+
     WriteBytes(frost::StringStream::Encode(ToJsonText(start)));
     EXPECT_EQ(PrintProgressCommand(options, out, err), 0);
     EXPECT_EQ(out.str(), ToJsonText(start) + "\n");
+}
+
+// Every file of the data folder checked the way the game reads it; nothing is moved.
+TEST_F(ProgressFileTest, CheckDataNamesEachFaultyFileAndExitsOne) {
+    fl::LaunchOptions options;
+    options.dataDir = dir;
+    std::ostringstream out, err;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        fs::create_directories(fs::path(dir + "/" + name).parent_path());
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    };
+    WriteBytes(frost::StringStream::Encode(ToJsonText(start)));
+    write("preferences.json", R"({"fxVol": 0.5})");
+    write("controls.json", R"({"keyboard": {}})");
+    write("ghosts/Forest-0.ghost", "frostleaf-ghost 1\nhero 0\ntime 3\n-\n");
+    write("preferences.json.corrupt", "old");
+    ASSERT_EQ(CheckDataCommand(options, out, err), 0) << out.str() << err.str();
+    EXPECT_NE(out.str().find("4 files checked"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("set aside  preferences.json.corrupt"), std::string::npos) << out.str();
+
+    write("controls.json", "{\"keyboard\": " + testsupport::DeeplyNestedJson() + "}");
+    write("ghosts/Swamp-1.ghost", "frostleaf-ghost 1\n1 2 3\n");
+    WriteBytes(frost::StringStream::Encode("{\"openedLevels\": "));
+    out.str("");
+    EXPECT_EQ(CheckDataCommand(options, out, err), 1);
+    const std::string report = out.str();
+    for (const char* line : {"FAULT      controls.json: ", "FAULT      ghosts/Swamp-1.ghost: ", "FAULT      progress.sav0: ",
+                             "ok         preferences.json", "ok         ghosts/Forest-0.ghost", "5 files checked",
+                             "3 faults"})
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    EXPECT_TRUE(fs::exists(dir + "/controls.json")) << "checking moves nothing";
 }
 
 TEST_F(ProgressFileTest, ResetCommandWritesTheShippedStartingState) {
