@@ -167,7 +167,9 @@ TEST(Ghost, ABadKeptRunIsSetAsideAndTheLevelPlaysWithoutAGhost) {
         SCOPED_TRACE(c.name);
         fl::LogCapture log;
         ForestRun run(c.text, [&](const std::string& file) {
-            if (c.text.empty()) ASSERT_TRUE(testsupport::WriteOversized(file, fl::DataFile::kMaxGhostBytes + 1, "frostleaf-ghost 1\n"));
+            if (c.text.empty()) {
+                ASSERT_TRUE(testsupport::WriteOversized(file, fl::DataFile::kMaxGhostBytes + 1, "frostleaf-ghost 1\n"));
+            }
         });
         run.Frames(5);
         EXPECT_EQ(run.Ghosts()->Ghost(), nullptr);
@@ -190,7 +192,9 @@ TEST(Ghost, AnUnknownSpriteOfTheKeptRunIsToldOnceAndHidesTheGhostThere) {
     while (run.Ghosts()->FramesRecorded() < 35) {
         run.Frames(1);
         const int step = run.Ghosts()->FramesRecorded() - 1;
-        if (step >= 0) EXPECT_EQ(run.Ghosts()->Ghost()->ActiveSelf(), step >= 30) << step;
+        if (step >= 0) {
+            EXPECT_EQ(run.Ghosts()->Ghost()->ActiveSelf(), step >= 30) << step;
+        }
     }
     EXPECT_EQ(log.CountOf(fl::LogLevel::WARNING), 1);
     EXPECT_TRUE(log.ContainsSubstring("\"no_such_sprite\""));

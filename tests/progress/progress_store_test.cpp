@@ -286,9 +286,13 @@ TEST_F(ProgressFileTest, TwoRunningGamesKeepEachOthersWins) {
         int status = 0;
         const bool together = round >= 2;
         ASSERT_EQ(::write(goA[1], "g", 1), 1);
-        if (!together) ASSERT_EQ(::waitpid(a, &status, 0), a);
+        if (!together) {
+            ASSERT_EQ(::waitpid(a, &status, 0), a);
+        }
         ASSERT_EQ(::write(goB[1], "g", 1), 1);
-        if (together) ASSERT_EQ(::waitpid(a, &status, 0), a);
+        if (together) {
+            ASSERT_EQ(::waitpid(a, &status, 0), a);
+        }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         ASSERT_EQ(::waitpid(b, &status, 0), b);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
