@@ -47,7 +47,7 @@ bool ParseInt(const std::string& s, int& out) {
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(s.c_str(), &end, 10);
-    if (errno != 0 || end != s.c_str() + s.size() || v < 0 || v > 1000000000L) return false;
+    if (errno != 0 || end != s.c_str() + s.size() || v < 0 || v > InputReplay::kMaxFrames) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -107,11 +107,13 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
             continue;
         }
         if (w[0] == "end") {
-            if (w.size() != 2 || !ParseInt(w[1], replay.endFrame)) fail("expected \"end FRAMES\"");
+            if (w.size() != 2 || !ParseInt(w[1], replay.endFrame))
+                fail("expected \"end FRAMES\" (at most " + std::to_string(kMaxFrames) + " frames)");
             continue;
         }
         ReplayEntry e;
-        if (!ParseInt(w[0], e.frame)) fail("frame \"" + w[0] + "\" is not a whole number");
+        if (!ParseInt(w[0], e.frame))
+            fail("frame \"" + w[0] + "\" is not a whole number of at most " + std::to_string(kMaxFrames));
         if (!replay.entries.empty() && e.frame < replay.entries.back().frame)
             fail("frame " + w[0] + " comes after frame " + std::to_string(replay.entries.back().frame));
         if (w.size() < 2) fail("missing control path");

@@ -49,6 +49,10 @@ public:
     // lines after the header); a file without one was played with the defaults.
     std::map<std::string, float> options;
     int endFrame = -1;                 // frames the recorded run lasted, -1 when unknown
+
+    // The longest run a replay describes: 10 million frames, 46 hours at 60 frames a
+    // second. An `end` or any frame number past it is refused.
+    static constexpr int kMaxFrames = 10000000;
 };
 
 }  // namespace fl

@@ -256,11 +256,15 @@ TEST(ReplayFile, BadLinesNameTheFileAndLine) {
         {"frostleaf-replay 2\noption coyoteTime\n", "bad.replay:2: expected \"option NAME VALUE\""},
         {"frostleaf-replay 2\n0 <Keyboard>/d 1\noption coyoteTime 0.1\n", "bad.replay:3: options come before the first frame"},
         {"frostleaf-replay 1\nend\n", "bad.replay:2: expected \"end FRAMES\""},
+        // The longest run a replay may describe: one frame past it is refused, at the end and in a change.
+        {"frostleaf-replay 1\nend 10000001\n", "bad.replay:2: expected \"end FRAMES\" (at most 10000000 frames)"},
+        {"frostleaf-replay 1\n10000001 <Keyboard>/d 1\n", "bad.replay:2: frame \"10000001\" is not a whole number of at most"},
         {"frostleaf-replay 1\ndt 0 0.02\n", "bad.replay:2: frame times need the header \"frostleaf-replay 2\""},
         {"frostleaf-replay 2\ndt 0\n", "bad.replay:2: expected \"dt FRAME SECONDS\""},
         {"frostleaf-replay 2\ndt 0 0\n", "bad.replay:2: frame time 0 is not between 0 and 1 second"},
         {"frostleaf-replay 2\ndt 4 0.02\ndt 4 0.03\n", "bad.replay:3: frame time of frame 4 comes after frame 4"},
     };
+    EXPECT_EQ(fl::InputReplay::Parse("frostleaf-replay 1\nend 10000000\n", "long.replay").Length(), 10000000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         try {
