@@ -51,4 +51,20 @@ inline std::string WriteFile(const std::string& relative, const std::string& byt
     return p.string();
 }
 
+// Reads JSON text as a value of type T the way components and data assets read their
+// fields; an accepted value is written again. Refusals are LoadErrors.
+template <class T>
+void ReadAsValue(const std::string& text, const std::string& file) {
+    try {
+        fl::Json j = fl::Assets::ParseJsonText(text, file);
+        T value{};
+        fl::LoadContext ctx;
+        ctx.file = file;
+        fl::ReadValue(j, value, ctx, "");
+        ctx.RunFixups();
+        (void)fl::WriteValue(value);
+    } catch (const fl::LoadError&) {
+    }
+}
+
 }  // namespace fuzz

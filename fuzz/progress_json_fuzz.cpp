@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check<frost::LevelsPC>(text, frost::UNKNOWNMEMBERS::IGNORE);
     Check<frost::LevelsPC>(text, frost::UNKNOWNMEMBERS::REJECT);
     Check<frost::LevelsMobile>(text, frost::UNKNOWNMEMBERS::IGNORE);
+    Check<frost::LevelsMobile>(text, frost::UNKNOWNMEMBERS::REJECT);  // the handheld levels file, as the game reads it
     return 0;
 }
