@@ -5,7 +5,8 @@ waypoint per level along the road, the hero figure that walks between them, the 
 
     python3 tools/make_level_map.py
 
-Three lands left to right (forest, swamp, desert), three levels each, joined by one road.
+Four lands left to right (forest, swamp, desert, ice peaks), three levels each, joined by one
+road.
 Python 3 standard library only; files are written atomically.
 """
 import json
@@ -19,17 +20,19 @@ from make_tilesets import noise  # noqa: E402
 from pngfile import png, write_atomic  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-W, H = 720, 320  # pixels; 16 per world unit
+W, H = 960, 320  # pixels; 16 per world unit
 PPU = 16
 
 # Waypoints in map pixels (x right, y down), in level order.
 WAYPOINTS = [(70, 230), (140, 160), (210, 230), (300, 190), (360, 120), (420, 200),
-             (510, 230), (580, 150), (650, 210)]
+             (510, 230), (580, 150), (650, 210), (760, 240), (830, 160), (900, 110)]
 LANDS = [  # (x from, x to, base colour, dark colour, detail colour)
     (0, 250, (78, 150, 72), (52, 108, 58), (36, 86, 50)),
     (250, 470, (76, 112, 96), (56, 86, 78), (40, 66, 66)),
-    (470, W, (222, 190, 120), (196, 160, 96), (170, 130, 80)),
+    (470, 720, (222, 190, 120), (196, 160, 96), (170, 130, 80)),
+    (720, W, (226, 234, 246), (196, 208, 228), (120, 136, 170)),
 ]
+SNOWCAP = (250, 252, 255)
 WATER = (64, 118, 188)
 SHORE = (232, 228, 200)
 ROAD = (236, 214, 160)
@@ -88,13 +91,18 @@ def draw():
                 col = base
                 if n < 40:
                     col = dark
-                # trees in the forest, reeds in the swamp, dunes in the desert
+                # trees in the forest, reeds in the swamp, dunes in the desert, peaks in the snow
                 if x < 250 and noise(x // 6, y // 6, 3) < 50 and (x % 6, y % 6) in ((2, 2), (3, 2), (2, 3), (3, 3), (2, 4)):
                     col = detail
                 if 250 <= x < 470 and noise(x // 5, y // 5, 5) < 45 and x % 5 == 2 and y % 5 < 3:
                     col = detail
-                if x >= 470 and (y + int(6 * math.sin(x * 0.08))) % 14 == 0:
+                if 470 <= x < 720 and (y + int(6 * math.sin(x * 0.08))) % 14 == 0:
                     col = detail
+                if x >= 720:
+                    # little mountains on a grid: a grey triangle with a white cap
+                    cx, cy = x % 24, y % 20
+                    if noise(x // 24, y // 20, 9) < 120 and cy < 12 and abs(cx - 12) <= cy * 0.7:
+                        col = SNOWCAP if cy < 5 else detail
                 if c < 2:
                     col = SHORE
             d = near.get((x, y))
@@ -105,7 +113,7 @@ def draw():
                     col = ROAD_EDGE
             px[y * W + x] = col + (255,)
     # land borders: a dark line where one land meets the next
-    for bx in (250, 470):
+    for bx in (250, 470, 720):
         for y in range(H):
             x = bx + int(3 * math.sin(y * 0.1))
             if coast(x, y) > 2 and (x, y) not in near:
@@ -118,9 +126,16 @@ def world(p):
     return [round((p[0] - W / 2) / PPU, 3), round((H / 2 - p[1]) / PPU, 3), 0]
 
 
+def level_count():
+    """The levels of the desktop list: the scene gets a waypoint for each (the road on the
+    map is drawn through all of WAYPOINTS, so levels still being built have their place)."""
+    with open(os.path.join(ROOT, "content", "data", "LevelsPC.json")) as f:
+        return min(len(WAYPOINTS), len(json.load(f)["levelsList"]))
+
+
 def scene():
     waypoints = []
-    for i, p in enumerate(WAYPOINTS):
+    for i, p in enumerate(WAYPOINTS[:level_count()]):
         waypoints.append({
             "template": "MapWaypoint", "name": "Waypoint%d" % (i + 1), "position": world(p)})
     return {"entities": [
@@ -144,7 +159,7 @@ def scene():
              for i, sprite in enumerate(["hero_idle_0", "wren_idle_0", "ember_idle_0"])]},
         {"name": "MapWalker", "components": [
             {"type": "MoveOnMap", "hero": "/MapHero",
-             "waypoints": ["Waypoints/Waypoint%d" % (i + 1) for i in range(len(WAYPOINTS))],
+             "waypoints": ["Waypoints/Waypoint%d" % (i + 1) for i in range(level_count())],
              "lightMin": 0.75, "lightMax": 2.25, "speed": 4}]},
         {"name": "MapBadges", "components": [
             {"type": "MapLevelBadges",
@@ -164,5 +179,5 @@ if __name__ == "__main__":
     for e in s["entities"]:
         for c in e.get("components", []):
             if c.get("type") == "MoveOnMap":
-                c["waypoints"] = ["/Waypoint%d" % (i + 1) for i in range(len(WAYPOINTS))]
+                c["waypoints"] = ["/Waypoint%d" % (i + 1) for i in range(level_count())]
     write_atomic(os.path.join(ROOT, "content", "scenes", "Menu.json"), (json.dumps(s, indent=1) + "\n").encode())

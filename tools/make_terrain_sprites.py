@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the breakable terrain's small sprites as pixel-art text (content/sprites/terrain.px):
 ground debris in three sizes for each tile library, wood splinters and pot shards, the pot,
-the ground blocks and their spawners per library, and the ice of frozen things.
+the ground blocks and their spawners per library, the ice of frozen things and the peaks'
+falling icicle.
 
     python3 tools/make_terrain_sprites.py [OUT_FILE]
 
@@ -63,6 +64,12 @@ ICE_BLOCK = ["..kkkkkkkkkkkk..", ".kwwsssssssssssk", "kwwssssssssssssk", "kwssss
              "kbssssssssssssbk", "kssssssssssssbbk", "ksssssssssssbbbk", "kssssssssssbbbbk", ".kbbbbbbbbbbbbk.",
              "..kkkkkkkkkkkk.."]
 ICE_CHUNK = ["..kkkk..", ".kwwssk.", "kwssssbk", "kssssbbk", "ksssbbbk", ".kbbbbk.", "..kkkk.."]
+# An icicle: a lump of ice frozen to the ceiling with three points hanging from it; as a
+# falling block it fills its unit, so the lump spans the width and the points the rest.
+ICICLE = ["kkkkkkkkkkkkkkkk", "kwwwsssssssssssk", "kwsssssssssbsssk", "kssssssbssssbbsk", ".kssssbbsssbbbk.",
+          ".kwssk.kwssk.kk.", "..kssk.kwsk..kk.", "..kwsk.kssk.....", "..kssk..kwk.....", "...ksk..ksk.....",
+          "...kwk..kk......", "...ksk...k......", "....kk..........", "....k...........", "................",
+          "................"]
 ICE_SHARDS = [["kw", "sb"], [".k.", "ksb", ".b."], ["kws", ".bb"]]
 
 
@@ -96,6 +103,7 @@ def main(path):
     lines += ["palette", "  k #29366f", "  w #f4f4f4", "  s #73eff7", "  b #41a6f6"]
     lines += sprite("ice_block", ICE_BLOCK, ("0.5", "0"))
     lines += sprite("ice_chunk", ICE_CHUNK)
+    lines += sprite("icicle", ICICLE)
     for i, rows in enumerate(ICE_SHARDS):
         lines += sprite("debris_ice_%d" % i, rows)
     write_atomic(path, ("\n".join(lines) + "\n").encode())

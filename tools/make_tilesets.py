@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the three tilesets, forest, swamp and desert (content/tilesets/NAME.png and
-NAME.tsj). They share one layout, so a level sketch paints with the same ids in each; only
-the palette and the surface materials differ.
+"""Draws the four tilesets, forest, swamp, desert and peaks (content/tilesets/NAME.png and
+NAME.tsj). They share one layout, so a level sketch paints with the same ids in each; the
+palette and the surface materials differ, and the peaks draw their own packed ice, snow
+decoration and icicles.
 
     python3 tools/make_tilesets.py [OUT_DIR]
 
@@ -21,6 +22,7 @@ the variant of every cell of a sketch. Ids:
            3 right end; each carries "height", "position" and "direction" properties
     88-89  plain breakable blocks (cracked earth, brittle brick)
     90     hard block, for ceilings that bump the hero's head
+    91-92  peaks only: icicles hanging from a ceiling (a fringe and a long one), no collision
 Every tile carries "name" and "material" properties; decoration has "collider": false and
 planks "oneWay": true. Python 3 standard library only; files are written atomically.
 """
@@ -92,12 +94,23 @@ PALETTES = {
                    MOSS=(150, 170, 90), WOOD_HI=(240, 200, 140), WOOD=(190, 136, 80), WOOD_LO=(134, 88, 52),
                    MUD_HI=(220, 170, 110), MUD=(180, 130, 80), MUD_LO=(130, 90, 56), RED=(230, 90, 60),
                    YELLOW=(255, 230, 120), CAP=(200, 90, 70)),
+    # The peaks: wind-packed snow over blue-grey frozen rock, ice blocks for stone, slush
+    # for mud, and frost-grey wood.
+    "peaks": dict(FOREST, INK=(26, 32, 56), GRASS_HI=(250, 252, 255), GRASS=(222, 234, 246), GRASS_LO=(168, 190, 222),
+                  DIRT_HI=(130, 142, 170), DIRT=(96, 106, 136), DIRT_LO=(72, 80, 110), DIRT_DEEP=(52, 58, 86),
+                  PEBBLE=(180, 196, 220), PATH_HI=(236, 242, 250), PATH=(200, 214, 232),
+                  STONE_HI=(226, 248, 255), STONE=(150, 214, 240), STONE_LO=(96, 164, 214), MORTAR=(70, 128, 190),
+                  MOSS=(240, 248, 255), WOOD_HI=(214, 190, 150), WOOD=(156, 124, 92), WOOD_LO=(104, 82, 66),
+                  MUD_HI=(190, 210, 226), MUD=(140, 164, 186), MUD_LO=(100, 122, 148), RED=(120, 190, 240),
+                  YELLOW=(250, 240, 200), WHITE=(255, 255, 255), CAP=(90, 140, 200), STEM=(220, 228, 240)),
 }
 # Surface materials by library: forest tags stay as they are.
 MATERIALS = {
     "forest": {},
     "swamp": {},
     "desert": {"grass": "sand", "dirt": "sand"},
+    # snow crunches like gravel; frozen rock is stone; ice blocks are ice
+    "peaks": {"grass": "gravel", "dirt": "stone", "stone": "ice"},
 }
 
 
@@ -351,6 +364,73 @@ def stone(sides, seed):
     return t
 
 
+def packed_ice(sides, seed):
+    """Packed ice: pale blocks with slanted shine streaks and a few trapped bubbles; a rim of
+    snow where the top is open."""
+    t = Tile()
+    for y in range(T):
+        for x in range(T):
+            n = noise(x, y, seed)
+            t.put(x, y, STONE_LO if n < 14 else STONE)
+    # Two slanted streaks of shine, one long and one short.
+    for k in range(9):
+        t.put(3 + k, 12 - k, STONE_HI)
+        t.put(4 + k, 12 - k, STONE_HI)
+    for k in range(4):
+        t.put(10 + k, 14 - k, STONE_HI)
+    for i in range(2):
+        bx = 2 + noise(i, 5, seed) % 11
+        by = 3 + noise(i, 6, seed) % 10
+        t.put(bx, by, STONE_HI)
+        t.put(bx + 1, by + 1, MORTAR)
+    # A faint seam where two blocks of ice were pressed together.
+    if not sides & BOTTOM:
+        for x in range(T):
+            if noise(x, 15, seed) < 90:
+                t.put(x, 15, STONE_LO)
+    if sides & TOP:
+        t.rect(0, 0, 15, 0, INK)
+        for x in range(T):
+            depth = 1 + noise(x, 1, seed) % 3
+            for y in range(1, depth + 1):
+                t.put(x, y, GRASS_HI if y < depth else GRASS_LO)
+    if sides & LEFT:
+        t.rect(0, 0, 0, 15, INK)
+        t.rect(1, 1, 1, 14, STONE_HI)
+    if sides & RIGHT:
+        t.rect(15, 0, 15, 15, INK)
+        t.rect(14, 1, 14, 14, STONE_LO)
+    if sides & BOTTOM:
+        t.rect(0, 15, 15, 15, INK)
+        t.rect(0, 14, 15, 14, MORTAR)
+    round_corners(t, sides)
+    return t
+
+
+def icicles(long):
+    """Icicles hanging from the top of the cell: a fringe of short ones, or one long one."""
+    t = Tile()
+    spikes = ((3, 13),) if long else ((1, 5), (5, 8), (9, 4), (12, 7))
+    for x0, length in spikes:
+        width = 3 if long else 2
+        for y in range(length):
+            w = max(1, width - (y * width) // length)
+            for dx in range(w):
+                x = x0 + dx + (width - w) // 2
+                t.put(x, y, STONE_HI if dx == 0 else STONE)
+            t.put(x0 + (width - w) // 2 - 1, y, INK)
+            t.put(x0 + (width - w) // 2 + w, y, INK)
+        t.put(x0 + width // 2, length, INK)
+    if long:
+        for x0, length in ((9, 6), (12, 4)):
+            for y in range(length):
+                t.put(x0, y, STONE_HI if y < length - 2 else STONE)
+                t.put(x0 - 1, y, INK)
+                t.put(x0 + 1, y, INK)
+            t.put(x0, length, INK)
+    return t
+
+
 def mud(part, seed):
     """Sticky mud in the ground top; the ends blend into grass."""
     t = ground(TOP, seed)
@@ -532,6 +612,48 @@ DECOR = [
 ]
 
 
+# The peaks keep the slots of the decoration above but draw what grows on a snowfield: the
+# flowers become ice crystals, the mushrooms a snow drift, the vines a fringe of icicles and
+# the sapling a small fir.
+PEAKS_DECOR = {
+    "red_flowers": ("crystals", "ice", [
+        "..k.....",
+        ".kwk..k.",
+        ".krk.kwk",
+        "kkrkkkrk",
+        "krwrkrrk",
+        "kkkkkkkk"]),
+    "yellow_flowers": ("frozen_shrub", "grass", [
+        "..k..k..k.",
+        "...k.k.k..",
+        ".k.kkkk..k",
+        "..kMmMmkk.",
+        ".kkmMmMk..",
+        "..kkMMkk.."]),
+    "mushrooms": ("snow_drift", "grass", [
+        "....kkkk...",
+        "..kkhhhhkk.",
+        ".khhhhhhhgk",
+        "khhhhhhhggGk",
+        "kkkkkkkkkkkk"]),
+    "vines": ("icicle_fringe", "ice", [
+        "knnnnnnnnk",
+        "knmknmknmk",
+        ".km.km.kmk",
+        ".km..k.km.",
+        "..k.....k.",
+    ]),
+    "sapling": ("fir", "wood", [
+        "...kk...",
+        "..khhk..",
+        ".kgGhgk.",
+        "..kGgk..",
+        ".kgGhgGk",
+        "kkkkkkkk",
+        "...kok..",
+        "..kOOOk."]),
+}
+
 SHAPE_BASE = 64
 LAYER_PX = (5, 10, 16)  # thickness of one, two and three layers of ground
 DIRECTIONS = ("SEPARATETILE", "LEFTTILE", "MIDTILE", "RIGHTTILE")
@@ -644,8 +766,9 @@ def build(library="forest"):
     for i, sides in enumerate(s for s in range(16) if s & TOP):
         tiles[16 + i] = dirt_top(sides, seed=40 + sides)
         prop(16 + i, "path_" + label(sides), "dirt")
+    block = packed_ice if library == "peaks" else stone
     for sides in range(16):
-        tiles[24 + sides] = stone(sides, seed=80 + sides)
+        tiles[24 + sides] = block(sides, seed=80 + sides)
         prop(24 + sides, "stone_" + label(sides), "stone")
     for i, part in enumerate(("left", "middle", "right")):
         tiles[40 + i] = mud(part, seed=120 + i)
@@ -657,7 +780,10 @@ def build(library="forest"):
     tiles[47] = post()
     prop(47, "plank_post", "wood", collider=False)
     for i, (name, material, rows) in enumerate(DECOR):
-        tiles[48 + i] = sprite(rows, DECOR_PALETTE, hanging=name == "vines")
+        hanging = name == "vines"
+        if library == "peaks" and name in PEAKS_DECOR:
+            name, material, rows = PEAKS_DECOR[name]
+        tiles[48 + i] = sprite(rows, DECOR_PALETTE, hanging=hanging)
         prop(48 + i, name, material, collider=False)
     for position in (0, 1):
         for layers in (1, 2, 3):
@@ -673,6 +799,10 @@ def build(library="forest"):
     prop(89, "breakable_brick", "stone")
     tiles[90] = hard_block(seed=302)
     prop(90, "hard_block", "stone")
+    if library == "peaks":
+        for i, long in enumerate((False, True)):
+            tiles[91 + i] = icicles(long)
+            prop(91 + i, "icicles_long" if long else "icicles", "ice", collider=False)
     for detail in DETAILS.get(library, ()):
         for tid, t in tiles.items():
             detail(t, props[tid]["name"], tid + 1)

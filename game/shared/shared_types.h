@@ -42,7 +42,7 @@ enum class MATERIALS : int32_t { stone = 0, gravel = 1, sand = 2, dirt = 3, wood
 
 enum class ENEMYTACTIC : int32_t { ENGAGE = 0, KEEPDISTANCE = 1, MOVE = 4, MOVETOCLIFF = 5, PATROL = 6, CHILL = 7 };
 
-enum class TILELIBRARY : int32_t { FOREST = 0, SWAMP = 1, DESERT = 2 };
+enum class TILELIBRARY : int32_t { FOREST = 0, SWAMP = 1, DESERT = 2, PEAKS = 3 };
 
 // Material names as they appear in ground tags ("wood"); "" for an unknown value.
 const char* MaterialName(MATERIALS m);
@@ -125,5 +125,5 @@ struct fl::EnumNames<frost::ENEMYTACTIC> {
 };
 template <>
 struct fl::EnumNames<frost::TILELIBRARY> {
-    static std::vector<std::pair<const char*, int>> Get() { return {{"FOREST", 0}, {"SWAMP", 1}, {"DESERT", 2}}; }
+    static std::vector<std::pair<const char*, int>> Get() { return {{"FOREST", 0}, {"SWAMP", 1}, {"DESERT", 2}, {"PEAKS", 3}}; }
 };

@@ -394,6 +394,7 @@ TEST(ShippedBank, EveryEventLoadsAndSounds) {
         "event:/hero/hurt", "event:/hero/death", "event:/hero/throw", "event:/items/coin",
         "event:/items/fruit", "event:/level/finish", "event:/combat/freeze", "event:/world/break",
         "event:/ui/move", "event:/ui/click", "event:/amb/forest", "event:/amb/swamp", "event:/amb/desert",
+        "event:/amb/peaks",
     };
     for (const char* path : required) EXPECT_NE(bank->Find(path), nullptr) << path;
     for (const char* material : {"stone", "gravel", "sand", "dirt", "wood", "metal", "grass", "ice", "water"})

@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                                            ReplayCase{"Desert", "Desert", true, 2000},
                                            ReplayCase{"Desert", "DesertFall", false, 1200},
                                            ReplayCase{"Dunes", "Dunes", true, 2000},
-                                           ReplayCase{"Canyon", "Canyon", true, 2500}),
+                                           ReplayCase{"Canyon", "Canyon", true, 2500},
+                                           ReplayCase{"Crag", "Crag", true, 4000},
+                                           ReplayCase{"Crag", "CragFall", false, 1200}),
                          [](const auto& row) { return std::string(row.param.replay); });
 
 }  // namespace

@@ -117,8 +117,8 @@ TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTh
     Preferences::SetInt(LevelKeys::NoDamadge(swamp), 1);
     Preferences::SetInt(LevelKeys::SecondsSpend(canyon), canyon.SecondsRecord() + 1);  // over the limit: no mark
     Preferences::SetInt(LevelKeys::FruitsCollected(canyon), canyon.FruitsMax());
-    Preferences::SetInt("ThicketCost", 0);
-    Preferences::SetInt("ThicketNoDamadge", 1);
+    Preferences::SetInt("GlacierCost", 0);
+    Preferences::SetInt("GlacierNoDamadge", 1);
     Preferences::SetInt(LevelKeys::Coin(game.Record("Forest"), 1), 0);
 
     struct Case {
@@ -129,7 +129,8 @@ TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTh
         {"Swamp", false, false, true, true, true, false},  // stored cost 0 opens it whatever was authored
         {"Bog", true, false, true, false, false, false},
         {"Canyon", true, false, true, false, false, true},
-        {"Thicket", false, true, false, false, false, false},  // its keys are not read
+        {"Thicket", true, false, true, false, false, false},  // built now: opened with coins
+        {"Glacier", false, true, false, false, false, false},  // its keys are not read
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -145,7 +146,7 @@ TEST(HandheldLevels, ButtonsShowWhatTheStoreHoldsAndUnderConstructionShowsOnlyTh
         EXPECT_EQ(look->levelNum->GetText(), game.Record(c.scene).LevelName());
     }
     EXPECT_EQ(game.Record("Forest").CoinEnabled(), (std::vector<bool>{true, false, true})) << "read from ForestCoin1";
-    EXPECT_GT(game.Record("Thicket").LevelCost(), 0) << "an unbuilt level's keys are not read";
+    EXPECT_GT(game.Record("Glacier").LevelCost(), 0) << "an unbuilt level's keys are not read";
 }
 
 TEST(HandheldLevels, UnlockingWithExactlyTheCostLeavesZeroAndOneCoinLessLeadsToTheShop) {
@@ -183,8 +184,8 @@ TEST(HandheldLevels, UnlockingWithExactlyTheCostLeavesZeroAndOneCoinLessLeadsToT
 
 TEST(HandheldLevels, AnUnderConstructionLevelOnlyShowsItsPopup) {
     Handheld game;
-    game.LookOf("Thicket");
-    game.lm->OnLevelPressed(game.Index("Thicket") % 6);
+    game.LookOf("Glacier");
+    game.lm->OnLevelPressed(game.Index("Glacier") % 6);
     EXPECT_TRUE(Shown(game.lm->levelUderConstructionPopup));
     EXPECT_EQ(game.Top(), game.lm);
     game.Click("LevelsMenuMobile", "UnderConstructionPopup/Box/Ok");
