@@ -1,6 +1,6 @@
 // How well the hero stands out in each land: along each level's shipped replay, the hero's
 // pixels as drawn are compared with what the same frame shows behind them once the hero is
-// hidden. The mean luminance difference of each swamp and desert level must be at least the
+// hidden. The mean luminance difference of each swamp, desert and peaks level must be at least the
 // forest's (the Forest level), the land the others are measured against.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -87,8 +87,8 @@ Contrast Measure(const std::string& level, int frames = 960, int every = 40) {
 TEST(LandContrast, TheHeroStandsOutInEveryLandAtLeastAsWellAsInTheForest) {
     const Contrast forest = Measure("Forest");
     ASSERT_GE(forest.samples, 10);
-    // The swamp's and the desert's levels; the forest's own levels are the measure.
-    const char* levels[] = {"Swamp", "Bog", "Marsh", "Desert", "Dunes", "Canyon"};
+    // The swamp's, the desert's and the peaks' levels; the forest's own levels are the measure.
+    const char* levels[] = {"Swamp", "Bog", "Marsh", "Desert", "Dunes", "Canyon", "Crag"};
     for (const char* level : levels) {
         Contrast c = Measure(level);
         ASSERT_GE(c.samples, 10) << level;
