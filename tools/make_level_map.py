@@ -163,7 +163,7 @@ def scene():
              "lightMin": 0.75, "lightMax": 2.25, "speed": 4}]},
         {"name": "MapBadges", "components": [
             {"type": "MapLevelBadges",
-             "waypoints": ["/Waypoint%d" % (i + 1) for i in range(len(WAYPOINTS))]}]},
+             "waypoints": ["/Waypoint%d" % (i + 1) for i in range(level_count())]}]},
     ]}
 
 
