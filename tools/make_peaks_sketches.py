@@ -348,13 +348,169 @@ def crag():
     f = L.mark("finish")
     L.flat(L.width - 1 - L.x, 5)
     L.fruit(f + 6, 5)
-    L.level_objects(3, 5, f + 28, 5)
-    for k, x in enumerate((6, 45, 95, 140, 200, f + 24)):
+    L.level_objects(3, 5, f + 38, 5)
+    for k, x in enumerate((6, 45, 95, 140, 200, f + 34)):
         L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")
     return L
 
 
-LEVELS = [crag]
+def ridge():
+    L = Level("Ridge", 330, "the second Ice Peaks level",
+              "a climb from the snowfield to the high ridge, a pit with coin 0 over it, a bridge of snow "
+              "ledges along the ridge, a spike pit under a tail wind, a snail, down the far side, an icicle "
+              "gallery, a lift over a long spike pit, a slime, coin 1 over a pit, up to a second ridge and "
+              "across a windy spike pit with coin 2 over it, down again, a bridge of snow ledges, a second "
+              "lift, the finish shrine.")
+    L.flat(12, 5)
+    L.fruit(7, 5)
+    for h in (7, 9, 11):
+        a = L.mark("up%d" % h)
+        L.flat(5, h)
+        L.fruit(a + 2, h)
+    r = L.mark("ridge")
+    L.flat(16, 11)
+    L.fruit(r + 8, 11)
+    p = L.pit(4)
+    L.coin(0, p + 1, 14)
+    L.flat(8, 11)
+    b = L.ledge_bridge(10, 10)
+    L.fruit(b + 5, 11)
+    L.flat(8, 11)
+    w = L.pit(6)
+    L.obj("Movers", f"object WindZone TailWind1 {w} 11")
+    L.fruit(w + 3, 13)
+    s = L.mark("snail")
+    L.flat(14, 11)
+    L.obj("Enemies", f"object Snail Snail1 {s + 10} 11")
+    L.pit(4)
+    L.flat(8, 11)
+    for h in (9, 7, 5):
+        L.flat(4, h)
+    g = L.mark("gallery")
+    L.flat(22, 5)
+    L.ceiling(g + 2, g + 20, 9, 10, icicles=(g + 5, g + 9, g + 13, g + 17))
+    L.fruit(g + 7, 5)
+    L.fruit(g + 15, 5)
+    L.flat(4, 5)
+    lp = L.pit(14)
+    lift(L, "Lift", lp, lp + 12, 4.25)
+    L.fruit(lp + 6, 6)
+    s = L.mark("slime")
+    L.flat(18, 5)
+    L.obj("Enemies", f"object Slime Slime1 {s + 14} 5")
+    p = L.pit(4)
+    L.coin(1, p + 1, 8)
+    L.flat(8, 5)
+    for h in (7, 9):
+        a = L.mark("up%d" % h)
+        L.flat(5, h)
+    r = L.mark("ridge2")
+    L.flat(12, 9)
+    L.fruit(r + 6, 9)
+    w = L.pit(6)
+    L.obj("Movers", f"object WindZone TailWind2 {w} 9")
+    L.coin(2, w + 3, 14)
+    L.flat(10, 9)
+    L.fruit(L.x - 4, 9)
+    for h in (7, 5):
+        L.flat(4, h)
+    L.flat(6, 5)
+    b = L.ledge_bridge(12, 4, layers=[1, 1, 1, 2, 2, 2, 2, 2, 2, 1, 1, 1])
+    L.fruit(b + 6, 5)
+    L.flat(8, 5)
+    lp = L.pit(16)
+    lift(L, "Lift2", lp, lp + 14, 4.25)
+    L.fruit(lp + 8, 6)
+    f = L.mark("finish")
+    L.flat(L.width - 1 - L.x, 5)
+    L.fruit(f + 8, 5)
+    L.level_objects(3, 5, f + 46, 5)
+    for k, x in enumerate((6, r - 20, g + 1, s + 2, f + 42)):
+        L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")
+    return L
+
+
+def peak():
+    L = Level("Peak", 330, "the last Ice Peaks level, up to the summit",
+              "a spike pit, packed ice, a climb to the ridge, a pit with coin 0 over it, a bridge of snow "
+              "ledges under icicles that break through it and settle where they land, a spike pit under a "
+              "tail wind, down to a lift over a long spike pit, packed ice with a snail, coin 1 over a pit, "
+              "a climb to the summit ridge, a windy spike pit with coin 2 over it, a bridge of snow ledges "
+              "along the summit, down the far side, an icicle gallery, a slime, a second lift, the finish "
+              "shrine.")
+    L.flat(10, 5)
+    L.fruit(6, 5)
+    L.pit(3)
+    i = L.mark("ice")
+    L.flat(8, 5, ice=True)
+    L.fruit(i + 4, 5)
+    for h in (7, 9):
+        a = L.mark("up%d" % h)
+        L.flat(5, h)
+        L.fruit(a + 2, h)
+    r = L.mark("ridge")
+    L.flat(12, 9)
+    p = L.pit(4)
+    L.coin(0, p + 1, 12)
+    L.flat(8, 9)
+    b = L.ledge_bridge(12, 8)
+    L.ceiling(b + 1, b + 10, 13, 14, icicles=(b + 3, b + 6, b + 9))
+    L.fruit(b + 6, 9)
+    L.flat(8, 9)
+    w = L.pit(6)
+    L.obj("Movers", f"object WindZone TailWind1 {w} 9")
+    L.fruit(w + 3, 11)
+    L.flat(8, 9)
+    for h in (7, 5):
+        L.flat(4, h)
+    L.flat(4, 5)
+    lp = L.pit(14)
+    lift(L, "Lift", lp, lp + 12, 4.25)
+    L.fruit(lp + 6, 6)
+    i = L.mark("ice2")
+    L.flat(16, 5, ice=True)
+    L.obj("Enemies", f"object Snail Snail1 {i + 12} 5")
+    L.fruit(i + 4, 5)
+    p = L.pit(4)
+    L.coin(1, p + 1, 8)
+    L.flat(8, 5)
+    for h in (7, 9, 11):
+        a = L.mark("up%d" % h)
+        L.flat(5, h)
+        L.fruit(a + 2, h)
+    r2 = L.mark("summit")
+    L.flat(12, 11)
+    w = L.pit(6)
+    L.obj("Movers", f"object WindZone TailWind2 {w} 11")
+    L.coin(2, w + 3, 16)
+    L.flat(10, 11)
+    b = L.ledge_bridge(10, 10)
+    L.fruit(b + 5, 11)
+    L.flat(8, 11)
+    for h in (9, 7, 5):
+        L.flat(4, h)
+    g = L.mark("gallery")
+    L.flat(22, 5)
+    L.ceiling(g + 2, g + 20, 9, 10, icicles=(g + 5, g + 9, g + 13, g + 17))
+    L.fruit(g + 7, 5)
+    L.fruit(g + 15, 5)
+    s = L.mark("slime")
+    L.flat(18, 5)
+    L.obj("Enemies", f"object Slime Slime1 {s + 14} 5")
+    L.flat(4, 5)
+    lp = L.pit(16)
+    lift(L, "Lift2", lp, lp + 14, 4.25)
+    L.fruit(lp + 8, 6)
+    f = L.mark("finish")
+    L.flat(L.width - 1 - L.x, 5)
+    L.fruit(f + 8, 5)
+    L.level_objects(3, 5, f + 46, 5)
+    for k, x in enumerate((5, r + 2, r2 + 3, g + 1, f + 42)):
+        L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")
+    return L
+
+
+LEVELS = [crag, ridge, peak]
 
 
 def main():

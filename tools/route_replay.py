@@ -13,9 +13,9 @@ ROUTE is a text file, one move a line (# starts a comment):
     go N                         hold it again N frames later
     until X [K]                  the moves so far must bring the hero to x >= X with no hurt
                                  and no death; if they do not, the K-th last move (the last
-                                 one by default) is tried again with X shifted by up to a cell
-                                 (and HOLD or N varied), the moves after it placed again,
-                                 until one does
+                                 one by default) is tried again with X shifted (a jump by up
+                                 to four cells ahead or two behind, a stop by a cell), HOLD or
+                                 N varied, the moves after it placed again, until one does
     end N                        the replay ends N frames after the hero reaches the last goal
 Each check is one headless run of build/frostleaf with --trace-hero, from the start.
 Python 3 standard library only.
@@ -80,7 +80,8 @@ class Router:
 
     def variants(self, kind, args):
         if kind == "jump":
-            for dx in (0, -0.2, 0.2, -0.4, 0.4, -0.6, 0.6, -0.8, 0.8, -1.0, 1.0):
+            # Nearest first; further ahead than behind, for enemies that walk into the hero.
+            for dx in sorted((k * 0.2 for k in range(-10, 21)), key=abs):
                 for dh in (0, 2, -2, 4, -4):
                     a = list(args)
                     a[0] += dx

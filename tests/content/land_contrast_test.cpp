@@ -88,7 +88,7 @@ TEST(LandContrast, TheHeroStandsOutInEveryLandAtLeastAsWellAsInTheForest) {
     const Contrast forest = Measure("Forest");
     ASSERT_GE(forest.samples, 10);
     // The swamp's, the desert's and the peaks' levels; the forest's own levels are the measure.
-    const char* levels[] = {"Swamp", "Bog", "Marsh", "Desert", "Dunes", "Canyon", "Crag"};
+    const char* levels[] = {"Swamp", "Bog", "Marsh", "Desert", "Dunes", "Canyon", "Crag", "Ridge", "Peak"};
     for (const char* level : levels) {
         Contrast c = Measure(level);
         ASSERT_GE(c.samples, 10) << level;

@@ -96,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                                            ReplayCase{"Desert", "DesertFall", false, 1200},
                                            ReplayCase{"Dunes", "Dunes", true, 2000},
                                            ReplayCase{"Canyon", "Canyon", true, 2500},
-                                           ReplayCase{"Crag", "Crag", true, 4000},
-                                           ReplayCase{"Crag", "CragFall", false, 1200}),
+                                           ReplayCase{"Crag", "Crag", true, 4200},
+                                           ReplayCase{"Crag", "CragFall", false, 1200},
+                                           ReplayCase{"Ridge", "Ridge", true, 4200},
+                                           ReplayCase{"Peak", "Peak", true, 4200}),
                          [](const auto& row) { return std::string(row.param.replay); });
 
 }  // namespace
