@@ -201,7 +201,7 @@ TEST(LevelMap, LocksAndMarksOnTheLampsAreReadBackFromTheProgressFile) {
         }
     }
     LevelsMenuPC* lm = LevelsMenuPC::Of(*game.world);
-    EXPECT_EQ(lm->progressLabel->GetText(), "CLEARED 2/9   MARKS 4/27");
+    EXPECT_EQ(lm->progressLabel->GetText(), "CLEARED 2/12   MARKS 4/36");
 }
 
 // Moving onto a closed level is refused with the refusal sound and a line naming the level
