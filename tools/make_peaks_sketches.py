@@ -225,7 +225,7 @@ class Level:
                  f"content/scenes/{self.name}.tmj",
                  "# (the tileset path below is relative to the map, not to this file)"]
         lines += ["# Route: " + self.route]
-        lines += ["tileset ../tilesets/peaks.tsj", "property tileLibrary string PEAKS"]
+        lines += ["tileset ../tilesets/peaks.tsj", "property tileLibrary string PEAKS", "property music string ice_peaks"]
         lines += LEGEND.strip("\n").split("\n")
         lines += ["layer Decor"] + rows(decor)
         lines += ["layer Ground collider=true tag=gravel layer=Ground UnitSFX=true GroundTilesManager=true "
