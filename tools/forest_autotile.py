@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Picks the edge variant of every forest tile in a level sketch, in place.
 
     python3 tools/forest_autotile.py tools/sketches/forest.txt

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the menu backdrops, one sky per tile library (forest dawn, swamp mist, desert
 dusk), as pixel-art text: content/sprites/backdrops.px. Each is 48 x 27 pixels, stretched
 over the whole menu screen, with a band of far hills along its foot.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Grows the far dune lines of the desert backdrop into content/sprites/desert_backdrop.px.
 
     python3 tools/make_desert_backdrop.py [OUT.px]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the forest enemies into content/sprites/enemies.px (our pixel-art text format).
 
     python3 tools/make_enemy_sprites.py [OUT_FILE]

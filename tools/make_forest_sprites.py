@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the forest level's own sprites into one sheet with its atlas
 (content/sprites/forest_art.png and forest_art.json).
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the handheld menu templates (content/templates/*Mobile.json, LevelButton.json,
 LevelUnlockMenu.json, ShopMenuMobile.json) from one layout description, so the handheld
 screens share their look with the desktop ones (MenuButton, ui_panel) and stay consistent.

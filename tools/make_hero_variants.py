@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Makes the other heroes from the first one's art, clips and animator controller.
 
 Every hero shares the first hero's poses and timings, so one set of drawings keeps all

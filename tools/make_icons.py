@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Paints the application icon from its pixel art (packaging/icon.px) at the hicolor sizes:
 each size is the 16x16 art scaled by a whole number, so the pixels stay crisp.
 

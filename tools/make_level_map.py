@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the desktop level map (content/sprites/level_map.png and level_map.json) and writes
 the menu scene that stands on it (content/scenes/Menu.json): the map, one lamp-lit
 waypoint per level along the road, the hero figure that walks between them, the camera.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the game's music: every text score content/music/NAME.score becomes the
 FastTracker 2 module content/music/NAME.xm, and content/music/music.json lists the tracks
 (file, theme or jingle, length in seconds) for the game.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the Ice Peaks backdrop into content/sprites/peaks_backdrop.px: two ranges of
 jagged, snow-capped peaks and a veil of snowflakes to fall in front of them.
 

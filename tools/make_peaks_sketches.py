@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Lays out the three Ice Peaks levels (Crag, Ridge, Peak) as text sketches, from the plans
 at the bottom of this file: tools/sketches/crag.txt, ridge.txt and peak.txt.
 

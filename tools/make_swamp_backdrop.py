@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Grows the swamp's parallax backdrop into content/sprites/swamp_backdrop.px: a low horizon
 of far reeds over still water, a row of weeping willows and dead trees, and a band of mist.
 

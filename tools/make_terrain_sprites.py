@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the breakable terrain's small sprites as pixel-art text (content/sprites/terrain.px):
 ground debris in three sizes for each tile library, wood splinters and pot shards, the pot,
 the ground blocks and their spawners per library, the ice of frozen things and the peaks'

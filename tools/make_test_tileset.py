@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the small test tileset (content/tilesets/test_ground.png and .tsj).
 
 Tile 0 is plain ground, tile 1 a one-way plank; tiles 8..31 are the shaped ground tiles

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the four tilesets, forest, swamp, desert and peaks (content/tilesets/NAME.png and
 NAME.tsj). They share one layout, so a level sketch paints with the same ids in each; the
 palette and the surface materials differ, and the peaks draw their own packed ice, snow

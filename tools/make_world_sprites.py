@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the moving world's sprites (rafts, lifts, clouds, the rune gate, the teleport
 swirl, wind streaks, cloud puffs) as pixel-art text: content/sprites/world.px.
 

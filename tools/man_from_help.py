@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the manual page frostleaf(6) from the game's own --help text, so the two never
 disagree.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writing RGBA PNGs and other generated files atomically (Python 3 standard library only),
 shared by the tools that paint the game's tilesets and sprite sheets."""
 import os

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks a hand-written replay headless, and repairs one that no longer wins by searching
 for jump and wait timings from the point where it first goes wrong.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a replay from a route: a list of moves keyed by where the hero is, played and
 checked headless one move at a time, so a level's replay follows its layout instead of
 hand-counted frames.

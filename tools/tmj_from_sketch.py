@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Builds a Tiled map (.tmj, Tiled 1.8 JSON) from a text sketch, so a level can be laid out
 in a text editor and then opened and polished in Tiled.
 
