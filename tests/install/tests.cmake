@@ -14,6 +14,6 @@ execute_process(COMMAND dpkg-architecture -qDEB_HOST_GNU_TYPE OUTPUT_VARIABLE FR
   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 set(FROSTLEAF_DEBIAN_BUILD ${CMAKE_BINARY_DIR}/package/frostleaf-${PROJECT_VERSION}/obj-${FROSTLEAF_GNU_TYPE})
 add_test(NAME install.DebianLayoutWinsAndValidates
-  COMMAND sh -c "if [ \"$FROSTLEAF_PACKAGE_TEST\" != 1 ] || [ ! -f '${FROSTLEAF_DEBIAN_BUILD}/CMakeCache.txt' ]; then echo 'skipped with the package build'; exit 77; fi; exec '${CMAKE_SOURCE_DIR}/scripts/install_check' '${FROSTLEAF_DEBIAN_BUILD}'")
+  COMMAND sh -c "if [ \"$FROSTLEAF_PACKAGE_TEST\" = 0 ] || [ ! -f '${FROSTLEAF_DEBIAN_BUILD}/CMakeCache.txt' ]; then echo 'skipped with the package build'; exit 77; fi; exec '${CMAKE_SOURCE_DIR}/scripts/install_check' '${FROSTLEAF_DEBIAN_BUILD}'")
 set_tests_properties(install.DebianLayoutWinsAndValidates PROPERTIES
   LABELS install TIMEOUT 300 FIXTURES_REQUIRED debian_package_build SKIP_RETURN_CODE 77)
