@@ -1,5 +1,7 @@
 // One cell change on a small and a large tilemap: the collider rebuilds one chunk, so the
-// cost should not grow with the map. Prints the large/small ratio after the runs.
+// cost should not grow with the map. Each change is followed by a physics step, as in the
+// game: the step pairs the chunk's new proxies, which otherwise pile up in Box2D's list of
+// moved proxies and are all the loop measures. Prints the large/small ratio after the runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,19 +24,19 @@ void CellChange(benchmark::State& state) {
     const int cells = static_cast<int>(state.range(0));
     const int width = cells >= 20000 ? 200 : 20;  // 20 x 10 and 200 x 100
     fl::World world;
-    auto* physics = world.AddSystem<fl::PhysicsWorld>(world, fl::PhysicsSettings{});
+    world.AddSystem<fl::PhysicsWorld>(world, fl::PhysicsSettings{});
     fl::Entity* e = world.CreateEntity("Ground");
     auto* map = e->AddComponent<fl::Tilemap>();
     auto tile = std::make_shared<fl::Tile>();
     for (int i = 0; i < cells; ++i) map->SetTile({i % width, i / width}, tile);
     e->AddComponent<fl::TilemapCollider>();
-    physics->Sync();
+    world.PhysicsSteps(1);
 
     const fl::Vec3Int cell{width / 2, cells / width / 2, 0};
     bool filled = true;
     for (auto _ : state) {
         map->SetTile(cell, filled ? nullptr : tile);
-        physics->Sync();  // the fixtures are rebuilt here
+        world.PhysicsSteps(1);  // the fixtures are rebuilt, then the step pairs them
         filled = !filled;
     }
     state.SetLabel(std::to_string(map->Chunks().size()) + " chunks");
