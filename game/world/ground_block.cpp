@@ -77,7 +77,7 @@ void GroundBlock::Settle() {
 }
 
 bool GroundBlock::Hit(fl::Entity* hit) {
-    if (!isActive) return false;
+    if (!isActive || braced) return false;
     if (IsBlowFromAbove(hit, bc)) return false;  // stood on, not struck
     PlaySFX(destroySFX);
     SpawnProjectiles(static_cast<int>(spriteNum));

@@ -26,6 +26,10 @@ public:
     bool IsActive() const { return isActive; }
     void SetIsActive(bool value);
     void SetSprite(int num);
+    // While braced the block takes no blow. A block that itself strikes the ground under it
+    // (an icicle landing) braces for the strike, or the ground's probe for what stands on the
+    // breaking tile would smash the striker with its own blow.
+    void SetBraced(bool value) { braced = value; }
     float WorldPosY() const { return worldPosY; }
     bool GroundTouched() const { return groundTouched; }
 
@@ -43,6 +47,7 @@ private:
     void Settle();
 
     bool isActive = true;
+    bool braced = false;
     bool spriteUpdated = false;
     float worldPosY = 0;
     bool groundTouched = false;

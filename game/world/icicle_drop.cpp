@@ -54,7 +54,8 @@ void IcicleDrop::OnUpdate() {
 }
 
 // The weight of the landing is a blow to the breakable ground right under it (nothing
-// happens on solid ground).
+// happens on solid ground). The icicle is the striker, not struck: whatever else stands on
+// the tile takes the blow as usual.
 void IcicleDrop::StrikeGround() {
     fl::World* world = GetWorld();
     fl::Entity* holder = world->FindByName("Destructable");
@@ -63,7 +64,9 @@ void IcicleDrop::StrikeGround() {
     fl::Vec3 p = GetEntity()->Position();
     fl::Entity* blow = world->CreateEntity("Hit");
     blow->SetPosition({p.x, p.y - 0.6f, 0});
+    if (block) block->SetBraced(true);  // the ledge's probes find the icicle standing on it
     manager->Hit(blow);
+    if (block) block->SetBraced(false);
     world->Destroy(blow);
 }
 

@@ -61,6 +61,9 @@ TEST_F(PeaksTerrain, AHeroWalkingAcrossOrStandingOnOtherGroundBreaksNothing) {
 
 TEST_F(PeaksTerrain, AnIcicleFallsWhenTheHeroPassesUnderStrikesTheSnowAndSettlesIntoIt) {
     Ledges(0, "h1l h1m h1m h1r", 100.0f);  // the hero's weight does not count here
+    // As in the peaks' levels, what stands on a breaking ledge includes the Block layer the
+    // icicles are on: the icicle's own strike must not smash it.
+    ground.manager->miscLayer = fl::LayerMask::Of(terrain_test::kItem) | fl::Layers::Mask({"Block"});
     fl::EntityRef icicle = rig.world.Instantiate("Icicle", {1.5f, 4.5f, 0});
     auto* drop = icicle->GetComponent<frost::IcicleDrop>();
     Hero h = rig.MakeHero({-4.5f, kStandY});
