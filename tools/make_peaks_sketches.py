@@ -277,7 +277,8 @@ def lift(level, name, x0, x1, y):
 def crag():
     L = Level("Crag", 320, "the first Ice Peaks level",
               "snowfield (1-14), a spike pit, a step up and a wide pit with coin 0 over it, an icicle "
-              "gallery under a rock ceiling, a bridge of snow ledges over a spike pit, a slime, a lift over "
+              "gallery under a rock ceiling, a bridge of snow ledges over a spike pit (the gallery's last "
+              "icicle breaks through it and settles into a block of snow), a slime, a lift over "
               "a long spike pit, packed ice with a snail, a pit with coin 1 over it, up to the ridge, a "
               "spike pit under a tail wind, down again, a second icicle gallery, planks up to coin 2, a "
               "long bridge of snow ledges, a second lift over a long spike pit, a slime, the finish shrine.")
@@ -293,7 +294,9 @@ def crag():
     L.coin(0, p + 1, 9)
     g = L.mark("gallery1")
     L.flat(16, 5)
-    L.ceiling(g + 2, g + 14, 10, 11, icicles=(g + 5, g + 9, g + 13))
+    # The ceiling reaches over the start of the ledge bridge: its last icicle falls behind a
+    # hero walking on, breaks through the ledge and settles into a block of snow in the bridge.
+    L.ceiling(g + 2, g + 18, 10, 11, icicles=(g + 5, g + 9, g + 13, g + 17))
     L.fruit(g + 7, 5)
     L.fruit(g + 11, 5)
     b = L.ledge_bridge(8, 4)

@@ -1,11 +1,15 @@
 // Shipped replays of the lands' levels, played headless through the same frame loop the
 // game runs: the winning ones reach the finish with all three coins, the dying ones lose the
-// hero to the level's hazards. Each row is one replay file.
+// hero to the level's hazards. Each row is one replay file. Where a route passes a block that
+// settles into the ground (the peaks' icicles breaking through a ledge), the row asks that it
+// settles on screen: the settle counted and its sound heard (sounds of blocks play only when
+// seen).
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
@@ -25,6 +29,7 @@ struct ReplayCase {
     bool wins;      // else the hero dies and is sent back to the spawn
     int maxFrames;  // the run stops here if it has not finished
     int minKills = 0;  // enemies the route must kill on its way
+    int minSettled = 0;  // blocks that must settle into the ground in view on its way
 };
 
 // Test names and failure messages show the replay, not the bytes of the row.
@@ -32,6 +37,7 @@ void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.replay; }
 
 struct Outcome {
     int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0, kills = 0;
+    int settled = 0, settleSounds = 0;
 };
 
 Outcome Play(const ReplayCase& c) {
@@ -59,6 +65,12 @@ Outcome Play(const ReplayCase& c) {
         fl::Json summary = fl::Json::object();
         fl::EngineModules::WriteSummary(world, summary);
         if (summary.contains("enemies")) n.kills = summary["enemies"].value("killed", 0);
+        if (summary.contains("frost")) n.settled = summary["frost"].value("blocksSettled", 0);
+        if (auto* audio = world.GetSystem<fl::AudioSystem>()) {
+            const auto& started = audio->StartCounts();
+            auto morph = started.find("event:/world/block_morph");
+            n.settleSounds = morph == started.end() ? 0 : morph->second;
+        }
         fl::EngineModules::ShutdownAll();
     }
     frost::PlayerSpawner::OnPlayerSpawn.Remove(&key);
@@ -76,6 +88,8 @@ TEST_P(LandReplay, EndsAsScripted) {
     EXPECT_EQ(n.errors, 0);
     EXPECT_GE(n.spawns, 1);
     EXPECT_GE(n.kills, c.minKills);
+    EXPECT_GE(n.settled, c.minSettled) << "blocks settled into the ground";
+    EXPECT_GE(n.settleSounds, c.minSettled) << "settles a player heard (and so saw)";
     if (c.wins) {
         EXPECT_EQ(n.finishes, 1) << c.replay << " stopped after " << n.frames << " frames";
         EXPECT_EQ(n.coins, 3);
@@ -96,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                                            ReplayCase{"Desert", "DesertFall", false, 1200},
                                            ReplayCase{"Dunes", "Dunes", true, 2000},
                                            ReplayCase{"Canyon", "Canyon", true, 2500},
-                                           ReplayCase{"Crag", "Crag", true, 4200},
+                                           ReplayCase{"Crag", "Crag", true, 4200, 0, 1},  // an icicle through the bridge
                                            ReplayCase{"Crag", "CragFall", false, 1200},
                                            ReplayCase{"Ridge", "Ridge", true, 4200},
-                                           ReplayCase{"Peak", "Peak", true, 4200}),
+                                           ReplayCase{"Peak", "Peak", true, 4200, 0, 1}),  // icicles through the bridge
                          [](const auto& row) { return std::string(row.param.replay); });
 
 }  // namespace
