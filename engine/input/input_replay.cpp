@@ -7,31 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/word_lines.h"
 #include "engine/input/input_controls.h"
 #include "engine/platform/atomic_file.h"
 
 namespace fl {
 
 namespace {
-
-std::string Number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));  // round-trips a float
-    return buf;
-}
-
-bool ParseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtof(s.c_str(), &end);
-    // "nan" and "inf" parse, but no control holds them.
-    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
-}
 
 // What a stored control can hold: buttons, keys and triggers 0..1, stick and d-pad axes
 // -1..1, the pointer anywhere on a screen up to 100000 pixels from the corner.
@@ -65,21 +50,13 @@ InputReplay InputReplay::Load(const std::string& path) {
 
 InputReplay InputReplay::Parse(const std::string& text, const std::string& source) {
     InputReplay replay;
-    std::istringstream in(text);
-    std::string line;
-    int lineNo = 0;
+    WordLines lines(text, source);
     bool headerSeen = false;
     bool timed = false;  // version 2: frame times allowed
-    auto fail = [&](const std::string& why) {
-        throw LoadError(source + ":" + std::to_string(lineNo) + ": " + why);
-    };
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
-        if (w.empty() || w[0][0] == '#') continue;
+    auto fail = [&](const std::string& why) { lines.Fail(why); };
+    while (lines.Next()) {
+        const std::vector<std::string>& w = lines.Words();
+        const std::string& line = lines.Line();
         if (!headerSeen) {
             if (line != kHeader && line != kHeaderV1)
                 fail(std::string("expected the header \"") + kHeader + "\" (or \"" + kHeaderV1 + "\")");
@@ -90,7 +67,7 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
         if (w[0] == "dt") {
             if (!timed) fail(std::string("frame times need the header \"") + kHeader + "\"");
             ReplayFrameTime t;
-            if (w.size() != 3 || !ParseInt(w[1], t.frame) || !ParseFloat(w[2], t.seconds))
+            if (w.size() != 3 || !ParseInt(w[1], t.frame) || !ParseFiniteFloat(w[2], t.seconds))
                 fail("expected \"dt FRAME SECONDS\"");
             if (!(t.seconds > 0 && t.seconds <= 1)) fail("frame time " + w[2] + " is not between 0 and 1 second");
             if (!replay.frameTimes.empty() && t.frame <= replay.frameTimes.back().frame)
@@ -101,7 +78,7 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
         }
         if (w[0] == "option") {
             float value = 0;
-            if (w.size() != 3 || !ParseFloat(w[2], value)) fail("expected \"option NAME VALUE\"");
+            if (w.size() != 3 || !ParseFiniteFloat(w[2], value)) fail("expected \"option NAME VALUE\"");
             if (!replay.entries.empty() || !replay.frameTimes.empty()) fail("options come before the first frame");
             replay.options[w[1]] = value;
             continue;
@@ -125,7 +102,7 @@ InputReplay InputReplay::Parse(const std::string& text, const std::string& sourc
         bool vec = InputControls::IsVector(path->layout, path->control);
         size_t want = vec ? 4 : 3;
         if (w.size() != want) fail("\"" + w[1] + "\" takes " + (vec ? "two values (x y)" : "one value"));
-        if (!ParseFloat(w[2], e.value.x) || (vec && !ParseFloat(w[3], e.value.y)))
+        if (!ParseFiniteFloat(w[2], e.value.x) || (vec && !ParseFiniteFloat(w[3], e.value.y)))
             fail("value of \"" + w[1] + "\" is not a finite number");
         const bool pixels = path->control == "position";
         if (!InControlRange(path->layout, path->control, e.value))
@@ -161,17 +138,17 @@ int InputReplay::Length() const {
 std::string InputReplay::Format() const {
     std::string out = kHeader;
     out += "\n# frame <Layout>/control value [y]; dt frame seconds\n";
-    for (const auto& [name, value] : options) out += "option " + name + " " + Number(value) + "\n";
+    for (const auto& [name, value] : options) out += "option " + name + " " + FloatText(value) + "\n";
     // Frame times and control changes of one frame: the time first, as the frame starts with it.
     size_t t = 0;
     auto timesUpTo = [&](int frame) {
         for (; t < frameTimes.size() && frameTimes[t].frame <= frame; ++t)
-            out += "dt " + std::to_string(frameTimes[t].frame) + " " + Number(frameTimes[t].seconds) + "\n";
+            out += "dt " + std::to_string(frameTimes[t].frame) + " " + FloatText(frameTimes[t].seconds) + "\n";
     };
     for (const auto& e : entries) {
         timesUpTo(e.frame);
-        out += std::to_string(e.frame) + " <" + e.layout + ">/" + e.control + " " + Number(e.value.x);
-        if (InputControls::IsVector(e.layout, e.control)) out += " " + Number(e.value.y);
+        out += std::to_string(e.frame) + " <" + e.layout + ">/" + e.control + " " + FloatText(e.value.x);
+        if (InputControls::IsVector(e.layout, e.control)) out += " " + FloatText(e.value.y);
         out += "\n";
     }
     timesUpTo(std::numeric_limits<int>::max());
