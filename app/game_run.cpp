@@ -18,6 +18,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/save_queue.h"
 #include "engine/render/render_system.h"
 
 namespace frost {
@@ -173,6 +174,7 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
                 if (clock.now() - now < 0.004) clock.sleep(0.001);  // vsync off or unavailable: do not spin a core
             }
         }
+        fl::SaveQueue::Flush();  // the run's saves are on disk, and reported, before its summary
         result.summary = Summary(world, frames);
         if (result.exitCode == 0) FinishOutputs(world, options, result);
         fl::EngineModules::ShutdownAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace fl {
 namespace {
@@ -11,6 +12,7 @@ struct LogState {
     bool echo = true;
     LogLevel minEcho = LogLevel::INFO;
     LogCapture* capture = nullptr;
+    std::mutex lock;  // the save writer's thread logs too
 };
 
 LogState& State() {
@@ -32,6 +34,7 @@ const char* Prefix(LogLevel l) {
 
 void Log::Write(LogLevel level, const std::string& text) {
     LogState& s = State();
+    std::lock_guard<std::mutex> hold(s.lock);
     s.counts[static_cast<int>(level) + 1]++;
     if (s.capture) s.capture->lines.push_back({level, text});
     if (s.echo && level >= s.minEcho) std::fprintf(stderr, "[%s] %s\n", Prefix(level), text.c_str());

@@ -309,7 +309,8 @@ void GameMenuPC::LevelWin() {
     if (lv.OpenedLevels() == level + 1 && lv.OpenedLevels() < count) lv.SetOpenedLevels(lv.OpenedLevels() + 1);
     // The last level has no next one; neither has a level whose next one is not built yet.
     if (count == level + 1 || !NextLevelPlayable(lv, level)) SetInteractable(nextButton, false);
-    lm->SaveProgress();
+    // The opened level goes to disk with the results below, in the win's one save: the
+    // file ends as a save here and another after the results would leave it.
     if (mode == 1 || mode == 2) {
         const bool arcade = mode == 1;
         SetInteractable(retryButton, false);
@@ -364,7 +365,7 @@ void GameMenuPC::LevelWin() {
                            std::to_string(hero));
         }
     }
-    lm->SaveProgress();
+    lm->SaveProgress();  // the win's one save: the opened level and the results
     fl::Time::SetTimeScale(0.0f);
     fl::Music::PlayJingle(winJingle);
     Show(winPopup, true);

@@ -89,7 +89,7 @@ ProgressStore& LevelsMenuPC::Store() {
 
 LevelsPC& LevelsMenuPC::Levels() { return Store().Levels(); }
 
-bool LevelsMenuPC::SaveProgress() { return Store().SaveProgress(); }
+bool LevelsMenuPC::SaveProgress() { return Store().SaveInBackground(); }
 bool LevelsMenuPC::LoadProgress() { return Store().LoadProgress(); }
 bool LevelsMenuPC::ClearProgress() { return Store().ClearProgress(); }
 

@@ -81,6 +81,7 @@ public:
     void OnPlayPressed();
     void OnBackPressed() override;
 
+    // Written by the save writer, off the frame (ProgressStore::SaveInBackground).
     bool SaveProgress();
     bool LoadProgress();
     bool ClearProgress();

@@ -8,6 +8,7 @@
 #include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/file_lock.h"
+#include "engine/platform/save_queue.h"
 #include "game/progress/level_json.h"
 #include "game/progress/progress_merge.h"
 #include "game/progress/string_stream.h"
@@ -49,24 +50,69 @@ ProgressStore::ProgressStore(std::shared_ptr<LevelsPC> levels, const LevelsPC& l
       levelsBak(levelsBak),
       filePath(std::move(filePath)) {}
 
-bool ProgressStore::SaveProgress() {
-    // Another game on this data folder may have saved wins since we loaded: under the lock,
-    // read what it wrote and keep the better of each record before writing ours over it.
-    fl::FileLock lock(filePath);
-    std::string text, error;
-    if (!fileUnreadable && ReadProgressText(filePath, text, error) == PROGRESSREAD::OK) {
-        LevelsPC onDisk = *levels;  // members the file lacks stay ours
+namespace {
+
+// A save, on the save writer's thread or the caller's. Another game on this data folder may have
+// saved wins since we loaded: under the lock, read what it wrote and keep the better of
+// each record in `ours` before writing ours over it.
+bool WriteMerged(LevelsPC& ours, const std::string& path, std::string& error) {
+    fl::FileLock lock(path);
+    std::string text, readError;
+    if (ReadProgressText(path, text, readError) == PROGRESSREAD::OK) {
+        LevelsPC onDisk = ours;  // members the file lacks stay ours
         try {
-            OverwriteFromJsonText(text, onDisk, filePath);
-            KeepBestOf(*levels, onDisk);
+            OverwriteFromJsonText(text, onDisk, path);
+            KeepBestOf(ours, onDisk);
         } catch (const fl::LoadError&) {
             // Not ours to judge here: the next load sets it aside; this save replaces it.
         }
     }
-    return Write(*levels, "SaveProgress");
+    std::string stream = StringStream::Encode(ToJsonText(ours));
+    if (stream.empty()) {
+        error = "progress text too long";
+        return false;
+    }
+    return fl::AtomicFile::Write(path, stream, &error);
+}
+
+}  // namespace
+
+ProgressStore::~ProgressStore() {
+    fl::SaveQueue::Flush();  // reports this store's saves while it is still here
+}
+
+bool ProgressStore::SaveProgress() {
+    fl::SaveQueue::Flush();  // saves asked for earlier land first
+    if (fileUnreadable) return Write(*levels, "SaveProgress");  // refused, with the reason
+    std::string error;
+    if (!WriteMerged(*levels, filePath, error)) {
+        fl::Log::Error("PROGRESS SaveProgress Error: " + error);
+        return false;
+    }
+    fileSetAside = false;
+    return true;
+}
+
+bool ProgressStore::SaveInBackground() {
+    if (fileUnreadable) return Write(*levels, "SaveProgress");  // refused, with the reason
+    // The progress as it is now goes to the save writer and the frame goes on. Once it is
+    // on disk, the records the merge found better are taken into the live progress too.
+    auto saved = std::make_shared<LevelsPC>(*levels);
+    fl::SaveQueue::Submit(
+        filePath, [saved, path = filePath](std::string& error) { return WriteMerged(*saved, path, error); },
+        [this, saved](bool ok, const std::string& error) {
+            if (!ok) {
+                fl::Log::Error("PROGRESS SaveProgress Error: " + error);
+                return;
+            }
+            fileSetAside = false;
+            KeepBestOf(*levels, *saved);
+        });
+    return true;
 }
 
 bool ProgressStore::LoadProgress() {
+    fl::SaveQueue::Flush();  // our own saves first: a read sees them
     std::error_code ec;
     if (!std::filesystem::exists(filePath, ec) && !ec) {
         // The file is missing because we set it aside: the live progress is the player's.
@@ -77,7 +123,9 @@ bool ProgressStore::LoadProgress() {
 }
 
 bool ProgressStore::ClearProgress() {
-    // A reset is meant: the starting state is written as it is, not merged.
+    // A reset is meant: the starting state is written as it is, not merged. A save still
+    // on its way must not land over it.
+    fl::SaveQueue::Flush();
     fl::FileLock lock(filePath);
     // Reading back after a failed write would load whatever older file is still there.
     if (!Write(levelsBak, "ClearProgress")) return false;

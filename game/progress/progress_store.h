@@ -27,17 +27,25 @@ public:
     // `levels` is the live progress the menus share; the starting state is copied, so later
     // changes to the asset it came from cannot leak into a reset.
     ProgressStore(std::shared_ptr<LevelsPC> levels, const LevelsPC& levelsBak, std::string filePath);
+    ~ProgressStore();  // waits for its saves on their way
+    ProgressStore(const ProgressStore&) = delete;
+    ProgressStore& operator=(const ProgressStore&) = delete;
 
     // Writes `levels` (replacing the file atomically); refused while the file is there but
     // could not be read, so a player's progress behind a permission fault is kept. Under a
     // lock on the file, the records another running game saved since are merged in first
     // (KeepBestOf), into `levels` too, so two games never lose each other's wins.
     bool SaveProgress();
-    // Overwrites `levels` from the file; with no file, ClearProgress. A file that cannot be
-    // decoded or parsed is renamed with ".corrupt" and `levels` keeps its values, also at
-    // the loads after it, until a save writes the file again.
+    // SaveProgress on the save writer's thread (fl::SaveQueue): the file is written in the
+    // background, the merge is taken into `levels` once it is on disk, and a failure is
+    // logged then. False only when refused at once (the file could not be read).
+    bool SaveInBackground();
+    // Overwrites `levels` from the file (once saves on their way have landed); with no file,
+    // ClearProgress. A file that cannot be decoded or parsed is renamed with ".corrupt" and
+    // `levels` keeps its values, also at the loads after it, until a save writes the file again.
     bool LoadProgress();
-    // Writes the starting state (as it is, not merged) and reads it back into `levels`.
+    // Writes the starting state (as it is, not merged; after saves on their way) and reads
+    // it back into `levels`.
     bool ClearProgress();
 
     LevelsPC& Levels() { return *levels; }

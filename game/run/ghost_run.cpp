@@ -15,6 +15,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/save_queue.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/progress/preference_keys.h"
@@ -69,6 +70,7 @@ void GhostRun::OnStart() {
     if (!StoryRun()) return;
     StartRoutine(Follow());
     const std::string file = FilePath(current.level, current.hero);
+    fl::SaveQueue::Flush();  // a run kept just before (a retry after a win) is read back whole
     std::string error;
     switch (ReadGhostFile(file, best, error)) {
         case GHOSTREAD::OK:
@@ -160,16 +162,22 @@ void GhostRun::OnFinish() {
     current.hero = Hero();
     if (pastCap) return;  // too long to keep
     if (!best.frames.empty() && best.time <= current.time) return;  // the kept run is as fast
+    // Written by the save writer, off the frame; the line saying it was kept comes once the
+    // file is on disk.
     const std::string file = FilePath(current.level, current.hero);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    std::string error;
-    if (!fl::AtomicFile::Write(file, current.Format(), &error)) {
-        fl::Log::Warning("GhostRun: cannot keep the run in " + file + ": " + error);
-        return;
-    }
-    fl::Log::Info("GhostRun: best run of " + current.level + " for hero " + std::to_string(current.hero) + " kept (" +
-                  Number(current.time) + " s)");
+    const std::string what = current.level + " for hero " + std::to_string(current.hero) + " kept (" +
+                             Number(current.time) + " s)";
+    fl::SaveQueue::Submit(
+        file,
+        [file, bytes = current.Format()](std::string& error) {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+            return fl::AtomicFile::Write(file, bytes, &error);
+        },
+        [file, what](bool ok, const std::string& error) {
+            if (ok) fl::Log::Info("GhostRun: best run of " + what);
+            else fl::Log::Warning("GhostRun: cannot keep the run in " + file + ": " + error);
+        });
     best = current;
 }
 

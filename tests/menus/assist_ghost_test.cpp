@@ -17,6 +17,7 @@
 #include "engine/render/follow_camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "engine/platform/save_queue.h"
 #include "game/menus/assist_page.h"
 #include "game/menus/settings_menu.h"
 #include "game/run/ghost_run.h"
@@ -101,6 +102,7 @@ TEST(Ghost, FollowsTheKeptRunStepForStepAndIsReplacedByAFasterWin) {
 
         for (int i = 0; i < 3000 && !finish.finished; ++i) run.Frames(1);
         ASSERT_TRUE(finish.finished);
+        fl::SaveQueue::Flush();  // the ghost is written off the frame
         std::string text;
         ASSERT_TRUE(fl::AtomicFile::Read(GhostRun::FilePath("Forest", 0), text));
         won = GhostTrack::Parse(text, "kept run");
@@ -124,6 +126,7 @@ TEST(Ghost, FollowsTheKeptRunStepForStepAndIsReplacedByAFasterWin) {
         ++compared;
     }
     EXPECT_GT(compared, 1000);
+    fl::SaveQueue::Flush();
     std::string text;
     ASSERT_TRUE(fl::AtomicFile::Read(GhostRun::FilePath("Forest", 0), text));
     EXPECT_EQ(text, won.Format());
