@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Draws the forest enemies into content/sprites/enemies.px (our pixel-art text format).
+"""Draws the enemies into content/sprites/enemies.px (our pixel-art text format).
 
     python3 tools/make_enemy_sprites.py [OUT_FILE]
 
 Each species is drawn once as text rows below; the tool derives the animation frames from
-those drawings (hop heights, squash and stretch, wing strokes, shell turns, the white hurt
-flash, the upside-down death pose) and places every frame on a 16x16 cell standing on
+those drawings (hop heights, squash and stretch, wing strokes, shell turns, the frostling's
+wind-up and throw, the white hurt flash, the upside-down death pose) and places every frame on a 16x16 cell standing on
 its bottom-centre pivot. Same palette and outline as the rest of the built-in art.
 Python 3 standard library only; the file is written atomically.
 """
@@ -28,6 +28,7 @@ PALETTE = {
 FLASH = {c: ("w" if c in "lywcp" else "s") for c in PALETTE if c != "k"}
 
 SIZE = 16
+CENTRED = {"ice_shard"}  # projectiles turn about their middle, units stand on their feet
 
 SLIME = [
     ".....kkkkkk.....",
@@ -157,6 +158,57 @@ MUSHROOM = [
     "....kkkkkk....",
 ]
 
+# The frostling: a snowball of a creature in a blue hood that keeps its distance and throws
+# ice shards. Drawn facing right; the arm is a separate drawing so it can wind up and throw.
+FROSTLING = [
+    ".....kkkkk....",
+    "....kbbbbbk...",
+    "...kbcbbbbbk..",
+    "..kbkkkkkkkbk.",
+    "..kkwwwwwwwkk.",
+    ".kwwwkwwwkwwk.",
+    ".kwwwkwwwkwsk.",
+    ".kwwwwwwwwwsk.",
+    ".kswwwppwwssk.",
+    ".kswwwwwwwssk.",
+    "..kssssssssk..",
+    "..kmk....kmk..",
+    "..kk......kk..",
+]
+FROSTLING_STEP = [  # the feet mid-stride
+    ".....kkkkk....",
+    "....kbbbbbk...",
+    "...kbcbbbbbk..",
+    "..kbkkkkkkkbk.",
+    "..kkwwwwwwwkk.",
+    ".kwwwkwwwkwwk.",
+    ".kwwwkwwwkwsk.",
+    ".kwwwwwwwwwsk.",
+    ".kswwwppwwssk.",
+    ".kswwwwwwwssk.",
+    "..kssssssssk..",
+    "...kmk..kmk...",
+    "...kk....kk...",
+]
+FROSTLING_ARM_BACK = [  # wound up behind the head, a shard in the mitten
+    "kck.",
+    "kbk.",
+    ".kwk",
+    ".kwk",
+]
+FROSTLING_ARM_OUT = [  # thrown forward
+    "kkkk",
+    "wwwk",
+    "kkkk",
+]
+ICE_SHARD = [
+    ".kk...",
+    "kcck..",
+    "kwccbk",
+    ".kbbk.",
+    "..kk..",
+]
+
 
 def width(rows):
     return max(len(r) for r in rows)
@@ -241,6 +293,16 @@ def sprites():
     out["flyer_death_0"] = cell([(flip_v(dead_eyes(FLYER_BODY)), 0, 0), at(flip_v(FLYER_WING_MID), 0, 0),
                                  at(flip_v(flip_h(FLYER_WING_MID)), 8, 0)])
 
+    # Frostling: a two-step walk, the wind-up and the throw, hurt, death; its ice shard.
+    out["frostling_idle_0"] = cell([(FROSTLING, 0, 0)])
+    out["frostling_walk_0"] = cell([(FROSTLING_STEP, 0, 0)])
+    out["frostling_walk_1"] = cell([(FROSTLING, 0, 1)])
+    out["frostling_throw_0"] = cell([(FROSTLING, -1, 0), at(FROSTLING_ARM_BACK, 1, 9)])
+    out["frostling_throw_1"] = cell([(FROSTLING, 1, 0), at(FROSTLING_ARM_OUT, 12, 5)])
+    out["frostling_hurt_0"] = cell([(flash(FROSTLING), 0, 0)])
+    out["frostling_death_0"] = cell([(flip_v(FROSTLING), 0, 0)])  # its eyes are outline already
+    out["ice_shard"] = cell([(ICE_SHARD, 0, 6)])
+
     # Spawner stump and the mushroom that feeds it.
     out["stump_idle_0"] = cell([(STUMP, 0, 0)])
     out["mushroom_0"] = cell([(MUSHROOM, 0, 0)])
@@ -250,12 +312,13 @@ def sprites():
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "sprites", "enemies.px")
-    lines = ["# Forest enemies, drawn by tools/make_enemy_sprites.py (edit the tool, not this file).",
+    lines = ["# Enemies, drawn by tools/make_enemy_sprites.py (edit the tool, not this file).",
              "ppu 16", "pivot 0.5 0", "palette"]
     lines += [f"  {c} {v}" for c, v in PALETTE.items()]
     for name, rows in sprites().items():
         assert len(rows) == SIZE and all(len(r) == SIZE for r in rows), name
-        lines += ["", f"sprite {name}"] + [f"  {r}" for r in rows] + ["end"]
+        pivot = ["  pivot 0.5 0.5"] if name in CENTRED else []
+        lines += ["", f"sprite {name}"] + pivot + [f"  {r}" for r in rows] + ["end"]
     write_atomic(path, ("\n".join(lines) + "\n").encode())
 
 

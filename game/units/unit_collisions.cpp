@@ -129,10 +129,14 @@ bool UnitCollisions::WallInBackX() {
     return BoxHits({f.c.x - f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise / 2}, CollisionLayer);
 }
 
-bool UnitCollisions::CliffInFrontX() {
+bool UnitCollisions::CliffInFrontX() { return CliffAt(1); }
+
+bool UnitCollisions::CliffInBackX() { return CliffAt(-1); }
+
+bool UnitCollisions::CliffAt(float side) {
     Frame f;
     if (!Measure(f, true)) return true;
-    Vec2 origin{f.c.x + f.d * (f.w + f.r + bounce / 2), f.c.y - f.h / 2};
+    Vec2 origin{f.c.x + side * f.d * (f.w + f.r + bounce / 2), f.c.y - f.h / 2};
     return !Physics()->Raycast(origin, kDown, 0.5f, CollisionLayer | PlatformLayer);
 }
 

@@ -26,8 +26,9 @@ public:
     bool WallInFrontX();
     bool BlockInFrontX();
     bool WallInBackX();
-    // True when there is no ground just ahead.
+    // True when there is no ground just ahead (behind).
     bool CliffInFrontX();
+    bool CliffInBackX();
     bool PlatformInBackX();
     fl::RaycastHit StairOnTop();
     fl::RaycastHit WallOnTop();
@@ -62,6 +63,7 @@ private:
     // a template error reported at creation, so the probe then finds nothing.
     bool Measure(Frame& f, bool needsFacing);
     float Rise() const;
+    bool CliffAt(float side);  // +1 ahead, -1 behind
     bool BoxHits(fl::Vec2 center, fl::Vec2 size, fl::LayerMask mask);
     bool MayPassThrough(const fl::RaycastHit& hit) const;
     bool FrontHits(fl::LayerMask mask);
