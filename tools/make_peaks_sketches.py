@@ -428,6 +428,9 @@ def ridge():
     f = L.mark("finish")
     L.flat(L.width - 1 - L.x, 5)
     L.fruit(f + 8, 5)
+    # A frostling on the last flats: in view well before it sees the hero, with room to
+    # jump its shards and stomp it.
+    L.obj("Enemies", f"object Frostling Frostling1 {f + 24} 5")
     L.level_objects(3, 5, f + 46, 5)
     for k, x in enumerate((6, r - 20, g + 1, s + 2, f + 42)):
         L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")
@@ -508,6 +511,7 @@ def peak():
     f = L.mark("finish")
     L.flat(L.width - 1 - L.x, 5)
     L.fruit(f + 8, 5)
+    L.obj("Enemies", f"object Frostling Frostling1 {f + 24} 5")
     L.level_objects(3, 5, f + 46, 5)
     for k, x in enumerate((5, r + 2, r2 + 3, g + 1, f + 42)):
         L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")

@@ -101,6 +101,8 @@ bool UnitHurt::HitSequence(Entity* source) {
     }
 
     --currentHealth;
+    ++heartsLost;
+    lastHeartTakenBy = source ? source->Name() : std::string();
     if (currentHealth >= 1) {
         PlaySFX(hurtSFX);
         st.SetCurrentState(UNITSTATE::HURT);

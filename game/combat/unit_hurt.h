@@ -43,6 +43,10 @@ public:
     void SetCurrentHealth(int v) { currentHealth = v; }
     Entity* HitObject() const { return hitObject.Get(); }
     float LastHitTime() const { return lastHitTime; }
+    // Hearts taken by accepted hits so far, and the name of what took the last one (the
+    // source may be gone by the time anyone asks: a projectile removes itself on impact).
+    int HeartsLost() const { return heartsLost; }
+    const std::string& LastHeartTakenBy() const { return lastHeartTakenBy; }
 
     UnitMain* uMain = nullptr;
     fl::Vec2 knockBackForce{3, 4};
@@ -78,6 +82,8 @@ private:
     float lastHitTime = 0;
     bool isStunned = false;
     bool isHited = false;
+    int heartsLost = 0;
+    std::string lastHeartTakenBy;
 };
 
 }  // namespace frost

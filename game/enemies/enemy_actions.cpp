@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/combat/unit_attack.h"
 #include "game/combat/unit_hurt.h"
@@ -47,6 +48,14 @@ namespace {
 constexpr float kRadToDeg = 57.29578f;
 
 float Distance(fl::Entity* a, fl::Entity* b) { return (b->Position().xy() - a->Position().xy()).Length(); }
+
+// Where a unit's line of sight starts or ends: the middle of its box. A unit's position is
+// its feet, which rest on (or a hair inside) the ground, so a ray from feet to feet would
+// graze the floor both stand on and never see anything.
+fl::Vec2 SightPoint(fl::Entity* e) {
+    if (auto* box = e->GetComponent<fl::BoxCollider>()) return box->Bounds().center;
+    return e->Position().xy();
+}
 
 }  // namespace
 
@@ -124,10 +133,10 @@ bool EnemyActions::IsTargetSpotted(fl::Entity* target) {
     if (distance <= 0) return true;
     auto* physics = GetWorld()->GetSystem<fl::PhysicsWorld>();
     if (!physics) return true;
-    const fl::Vec2 from = self->Position().xy();
+    const fl::Vec2 from = SightPoint(self);
+    const fl::Vec2 to = SightPoint(target);
     // Only walls hide the target: its own colliders and ours do not count.
-    for (const fl::RaycastHit& hit :
-         physics->RaycastAll(from, target->Position().xy() - from, distance, WallsLayer)) {
+    for (const fl::RaycastHit& hit : physics->RaycastAll(from, to - from, (to - from).Length(), WallsLayer)) {
         if (!hit.entity) continue;
         if (hit.entity == target || hit.entity->IsDescendantOf(target)) continue;
         if (hit.entity == self || hit.entity->IsDescendantOf(self)) continue;

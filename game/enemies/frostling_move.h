@@ -1,5 +1,6 @@
-// FrostlingMove: the frostling keeps its distance from the hero (its tactic) but never walks
-// off a ledge to do it: at the edge it holds its ground, turns to the hero and throws.
+// FrostlingMove: the frostling is a sentry. It holds its post until it sees the hero; then
+// it keeps its distance from him (its tactic) but never walks off a ledge to do it: at the
+// edge it holds its ground, turns to the hero and throws.
 #pragma once
 
 #include "engine/core/component.h"
@@ -8,12 +9,14 @@
 namespace frost {
 
 class UnitMain;
+class EnemyActions;
 
 class FrostlingMove : public fl::Component {
     FL_COMPONENT(FrostlingMove)
 
 public:
     UnitMain* uMain = nullptr;
+    EnemyActions* actions = nullptr;
 
 protected:
     void OnStart() override;

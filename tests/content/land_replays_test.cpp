@@ -3,7 +3,8 @@
 // hero to the level's hazards. Each row is one replay file. Where a route passes a block that
 // settles into the ground (the peaks' icicles breaking through a ledge), the row asks that it
 // settles on screen: the settle counted and its sound heard (sounds of blocks play only when
-// seen).
+// seen). The hearts the hero lost to a frostling's ice shards are read from the run's
+// summary, which names what took each one.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -30,6 +31,7 @@ struct ReplayCase {
     int maxFrames;  // the run stops here if it has not finished
     int minKills = 0;  // enemies the route must kill on its way
     int minSettled = 0;  // blocks that must settle into the ground in view on its way
+    int minShardHits = 0;  // hearts the route must lose to a frostling's ice shard
 };
 
 // Test names and failure messages show the replay, not the bytes of the row.
@@ -37,7 +39,7 @@ void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.replay; }
 
 struct Outcome {
     int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0, kills = 0;
-    int settled = 0, settleSounds = 0;
+    int settled = 0, settleSounds = 0, shardHits = 0;
 };
 
 Outcome Play(const ReplayCase& c) {
@@ -66,6 +68,8 @@ Outcome Play(const ReplayCase& c) {
         fl::EngineModules::WriteSummary(world, summary);
         if (summary.contains("enemies")) n.kills = summary["enemies"].value("killed", 0);
         if (summary.contains("frost")) n.settled = summary["frost"].value("blocksSettled", 0);
+        if (summary.contains("combat") && summary["combat"].contains("heroHurtBy"))
+            n.shardHits = summary["combat"]["heroHurtBy"].value("IceShard", 0);
         if (auto* audio = world.GetSystem<fl::AudioSystem>()) {
             const auto& started = audio->StartCounts();
             auto morph = started.find("event:/world/block_morph");
@@ -90,6 +94,7 @@ TEST_P(LandReplay, EndsAsScripted) {
     EXPECT_GE(n.kills, c.minKills);
     EXPECT_GE(n.settled, c.minSettled) << "blocks settled into the ground";
     EXPECT_GE(n.settleSounds, c.minSettled) << "settles a player heard (and so saw)";
+    EXPECT_GE(n.shardHits, c.minShardHits) << "hurt by an ice shard";
     if (c.wins) {
         EXPECT_EQ(n.finishes, 1) << c.replay << " stopped after " << n.frames << " frames";
         EXPECT_EQ(n.coins, 3);
@@ -113,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                                            ReplayCase{"Crag", "Crag", true, 4200, 0, 1},  // an icicle through the bridge
                                            ReplayCase{"Crag", "CragFall", false, 1200},
                                            ReplayCase{"Ridge", "Ridge", true, 4200},
+                                           // stands in the frostling's sight and takes a shard
+                                           ReplayCase{"Ridge", "RidgeShard", true, 4200, 0, 0, 1},
                                            ReplayCase{"Peak", "Peak", true, 4200, 0, 1}),  // icicles through the bridge
                          [](const auto& row) { return std::string(row.param.replay); });
 
