@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/entity.h"

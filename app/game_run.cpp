@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "app/output_paths.h"
 #include "engine/core/app_events.h"

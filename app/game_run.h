@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine_modules.h"
 #include "engine/core/registry.h"

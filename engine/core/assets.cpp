@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 
 namespace fl {
@@ -116,6 +118,15 @@ std::string Assets::ReadText(const std::string& relative) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void Assets::ReadRecordFile(const std::string& relative,
+                            const std::function<void(const Json&, LoadContext&)>& read) {
+    Json j = ReadJson(relative);
+    LoadContext ctx;
+    ctx.file = Path(relative);
+    read(j, ctx);
+    ctx.RunFixups();
 }
 
 std::string JsonShapeProblem(std::string_view text) {

@@ -6,6 +6,7 @@
 // games paths), and the source tree's content/ for programs in the build folder.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,9 @@ public:
     // The same checks on text already read (`path` names it in errors).
     static Json ParseJsonText(const std::string& text, const std::string& path);
     static std::string ReadText(const std::string& relative);
+    // Parses a content file and hands it to `read` with a context naming the file, then
+    // resolves the references it queued.
+    static void ReadRecordFile(const std::string& relative, const std::function<void(const Json&, LoadContext&)>& read);
 
     // A cache of loaded assets by type and name; loaders use it so each loads once.
     template <class T>
@@ -72,13 +76,9 @@ template <class T>
 struct AssetLoader<T, std::enable_if_t<IsRecord<T>::value>> {
     static std::shared_ptr<T> Load(const std::string& name) {
         if (auto c = Assets::Cached<T>(name)) return c;
-        std::string rel = "data/" + name + ".json";
-        Json j = Assets::ReadJson(rel);
         auto rec = std::make_shared<T>();
-        LoadContext ctx;
-        ctx.file = Assets::Path(rel);
-        ReadRecord(j, *rec, ctx, "");
-        ctx.RunFixups();
+        Assets::ReadRecordFile("data/" + name + ".json",
+                               [&](const Json& j, LoadContext& ctx) { ReadRecord(j, *rec, ctx, ""); });
         Assets::Store<T>(name, rec);
         return rec;
     }

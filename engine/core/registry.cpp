@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/json_number.h"
 #include "engine/core/log.h"
@@ -322,13 +323,32 @@ void ReadBasic(const Json& j, BoundEvent& out, LoadContext& ctx, const std::stri
     }
 }
 
-Json WriteBasic(bool v) { return v; }
-Json WriteBasic(int v) { return v; }
-Json WriteBasic(float v) { return v; }
-Json WriteBasic(double v) { return v; }
-Json WriteBasic(const std::string& v) { return v; }
-Json WriteBasic(Vec2 v) { return Json::array({v.x, v.y}); }
-Json WriteBasic(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
-Json WriteBasic(Color v) { return Json::array({v.r, v.g, v.b, v.a}); }
+void WriteBasic(bool v, Json& out) { out = v; }
+void WriteBasic(int v, Json& out) { out = v; }
+void WriteBasic(float v, Json& out) { out = v; }
+void WriteBasic(double v, Json& out) { out = v; }
+void WriteBasic(const std::string& v, Json& out) { out = v; }
+void WriteBasic(Vec2 v, Json& out) { out = Json::array({v.x, v.y}); }
+void WriteBasic(Vec3 v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+void WriteBasic(Color v, Json& out) { out = Json::array({v.r, v.g, v.b, v.a}); }
+
+// ---- JSON access for the templates of registry.h -------------------------------------------
+
+bool JsonIsNull(const Json& j) { return j.is_null(); }
+bool JsonIsString(const Json& j) { return j.is_string(); }
+bool JsonIsArray(const Json& j) { return j.is_array(); }
+bool JsonIsObject(const Json& j) { return j.is_object(); }
+const std::string& JsonString(const Json& j) { return j.get_ref<const std::string&>(); }
+bool JsonIntegerInt(const Json& j, int& out) { return j.is_number_integer() && JsonInt(j, out); }
+size_t JsonSize(const Json& j) { return j.size(); }
+const Json& JsonElement(const Json& j, size_t i) { return j[i]; }
+void JsonForEachMember(const Json& j, const std::function<void(const std::string& key, const Json& value)>& f) {
+    for (auto it = j.begin(); it != j.end(); ++it) f(it.key(), it.value());
+}
+void JsonSetArray(Json& j) { j = Json::array(); }
+Json& JsonAppend(Json& j) { return j.emplace_back(); }
+void JsonSetObject(Json& j) { j = Json::object(); }
+Json& JsonMember(Json& j, const std::string& key) { return j[key]; }
+void JsonSetNull(Json& j) { j = nullptr; }
 
 }  // namespace fl

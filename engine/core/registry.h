@@ -18,7 +18,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/json_number.h"
 #include "engine/core/entity.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
@@ -127,7 +126,7 @@ struct AssetLoader;
 struct FieldInfo {
     std::string name;
     std::function<void(void* object, const Json& value, LoadContext& ctx)> read;
-    std::function<Json(const void* object)> write;  // for records written back as JSON
+    std::function<void(const void* object, Json& out)> write;  // for records written back as JSON
 };
 
 struct OpInfo {
@@ -207,20 +206,45 @@ void ReadBasic(const Json& j, BoundEvent& out, LoadContext& ctx, const std::stri
 void ReadEntityRef(const Json& j, Entity*& out, LoadContext& ctx, const std::string& f);
 // The same path, held by a reference that turns null when the entity is freed.
 void ReadEntityRef(const Json& j, EntityRef& out, LoadContext& ctx, const std::string& f);
-Json WriteBasic(bool v);
-Json WriteBasic(int v);
-Json WriteBasic(float v);
-Json WriteBasic(double v);
-Json WriteBasic(const std::string& v);
-Json WriteBasic(Vec2 v);
-Json WriteBasic(Vec3 v);
-Json WriteBasic(Color v);
+void WriteBasic(bool v, Json& out);
+void WriteBasic(int v, Json& out);
+void WriteBasic(float v, Json& out);
+void WriteBasic(double v, Json& out);
+void WriteBasic(const std::string& v, Json& out);
+void WriteBasic(Vec2 v, Json& out);
+void WriteBasic(Vec3 v, Json& out);
+void WriteBasic(Color v, Json& out);
+
+// What the templates below ask of a JSON value, out of line: a unit that declares or
+// describes a component then never parses the JSON library itself.
+bool JsonIsNull(const Json& j);
+bool JsonIsString(const Json& j);
+bool JsonIsArray(const Json& j);
+bool JsonIsObject(const Json& j);
+const std::string& JsonString(const Json& j);  // only for a string
+bool JsonIntegerInt(const Json& j, int& out);  // a JSON integer within int's range
+size_t JsonSize(const Json& j);
+const Json& JsonElement(const Json& j, size_t i);
+void JsonForEachMember(const Json& j, const std::function<void(const std::string& key, const Json& value)>& f);
+void JsonSetArray(Json& j);
+Json& JsonAppend(Json& j);
+void JsonSetObject(Json& j);
+Json& JsonMember(Json& j, const std::string& key);
+void JsonSetNull(Json& j);
 
 template <class T>
 void ReadValue(const Json& j, T& out, LoadContext& ctx, const std::string& f);
 
 template <class T>
-Json WriteValue(const T& v);
+void WriteValue(const T& v, Json& out);
+// The value as a JSON document (J stays Json; it keeps this usable where the library is
+// only declared).
+template <class T, class J = Json>
+J WriteValue(const T& v) {
+    J out;
+    WriteValue(v, out);
+    return out;
+}
 
 template <class T>
 void ReadRecord(const Json& j, T& out, LoadContext& ctx, const std::string& f);
@@ -229,22 +253,22 @@ template <class T>
 void ReadValue(const Json& j, T& out, LoadContext& ctx, const std::string& f) {
     if constexpr (std::is_enum_v<T>) {
         if constexpr (HasEnumNames<T>::value) {
-            if (j.is_string()) {
-                if (!EnumFromString(j.get<std::string>(), out)) ctx.Fail(f, "unknown value \"" + j.get<std::string>() + "\"");
+            if (JsonIsString(j)) {
+                if (!EnumFromString(JsonString(j), out)) ctx.Fail(f, "unknown value \"" + JsonString(j) + "\"");
                 return;
             }
         }
         int v = 0;
-        if (!j.is_number_integer() || !JsonInt(j, v)) ctx.Fail(f, "expected an enum name or integer");
+        if (!JsonIntegerInt(j, v)) ctx.Fail(f, "expected an enum name or integer");
         out = static_cast<T>(v);
     } else if constexpr (std::is_same_v<T, Entity*> || std::is_same_v<T, EntityRef>) {
         ReadEntityRef(j, out, ctx, f);
     } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Component, std::remove_pointer_t<T>>) {
         // A component on the referenced entity.
         using C = std::remove_pointer_t<T>;
-        if (j.is_null()) { out = nullptr; return; }
-        if (!j.is_string()) ctx.Fail(f, "expected an entity path");
-        std::string path = j.get<std::string>();
+        if (JsonIsNull(j)) { out = nullptr; return; }
+        if (!JsonIsString(j)) ctx.Fail(f, "expected an entity path");
+        std::string path = JsonString(j);
         T* target = &out;
         std::string where = ctx.Describe(f);
         Entity* cur = ctx.current;
@@ -260,29 +284,29 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx, const std::string& f) {
         });
     } else if constexpr (IsShared<T>::value) {
         using A = typename T::element_type;
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) { out.reset(); return; }
+        if (JsonIsNull(j) || (JsonIsString(j) && JsonString(j).empty())) { out.reset(); return; }
         if constexpr (IsRecord<A>::value) {
-            if (j.is_object()) {  // inline record
+            if (JsonIsObject(j)) {  // inline record
                 auto rec = std::make_shared<A>();
                 ReadRecord(j, *rec, ctx, f);
                 out = rec;
                 return;
             }
         }
-        if (!j.is_string()) ctx.Fail(f, "expected an asset name");
+        if (!JsonIsString(j)) ctx.Fail(f, "expected an asset name");
         try {
-            out = AssetLoader<A>::Load(j.get<std::string>());
+            out = AssetLoader<A>::Load(JsonString(j));
         } catch (const LoadError& e) {
             ctx.Fail(f, e.what());
         }
     } else if constexpr (IsVector<T>::value) {
-        if (!j.is_array()) ctx.Fail(f, "expected a list");
+        if (!JsonIsArray(j)) ctx.Fail(f, "expected a list");
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) ReadValue(j[i], out[i], ctx, f + "[" + std::to_string(i) + "]");
+        out.resize(JsonSize(j));
+        for (size_t i = 0; i < out.size(); ++i) ReadValue(JsonElement(j, i), out[i], ctx, f + "[" + std::to_string(i) + "]");
     } else if constexpr (IsArray<T>::value) {
-        if (!j.is_array() || j.size() != out.size()) ctx.Fail(f, "expected a list of " + std::to_string(out.size()));
-        for (size_t i = 0; i < j.size(); ++i) ReadValue(j[i], out[i], ctx, f + "[" + std::to_string(i) + "]");
+        if (!JsonIsArray(j) || JsonSize(j) != out.size()) ctx.Fail(f, "expected a list of " + std::to_string(out.size()));
+        for (size_t i = 0; i < out.size(); ++i) ReadValue(JsonElement(j, i), out[i], ctx, f + "[" + std::to_string(i) + "]");
     } else if constexpr (IsRecord<T>::value) {
         ReadRecord(j, out, ctx, f);
     } else {
@@ -291,26 +315,24 @@ void ReadValue(const Json& j, T& out, LoadContext& ctx, const std::string& f) {
 }
 
 template <class T>
-Json WriteValue(const T& v) {
+void WriteValue(const T& v, Json& out) {
     if constexpr (std::is_enum_v<T>) {
-        return static_cast<int>(v);
+        WriteBasic(static_cast<int>(v), out);
     } else if constexpr (IsVector<T>::value || IsArray<T>::value) {
-        Json a = Json::array();
-        for (auto& x : v) a.push_back(WriteValue(x));
-        return a;
+        JsonSetArray(out);
+        for (auto& x : v) WriteValue(x, JsonAppend(out));
     } else if constexpr (IsRecord<T>::value) {
-        Json o = Json::object();
+        JsonSetObject(out);
         RecordBuilder<T> b;
         T::DescribeRecord(b);
         for (auto& fi : b.fields)
-            if (fi.write) o[fi.name] = fi.write(&v);
-        return o;
+            if (fi.write) fi.write(&v, JsonMember(out, fi.name));
     } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
                          std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, Vec2> ||
                          std::is_same_v<T, Vec3> || std::is_same_v<T, Color>) {
-        return WriteBasic(v);
+        WriteBasic(v, out);
     } else {
-        return nullptr;  // references are not written back
+        JsonSetNull(out);  // references are not written back
     }
 }
 
@@ -326,8 +348,8 @@ public:
         fi.read = [member, name](void* obj, const Json& j, LoadContext& ctx) {
             ReadValue(j, Self::Cast(obj)->*member, ctx, name);
         };
-        fi.write = [member](const void* obj) -> Json {
-            return WriteValue(Self::Cast(const_cast<void*>(obj))->*member);
+        fi.write = [member](const void* obj, Json& out) {
+            WriteValue(Self::Cast(const_cast<void*>(obj))->*member, out);
         };
         fields.push_back(std::move(fi));
         return static_cast<Self&>(*this);
@@ -342,16 +364,16 @@ public:
 
 template <class T>
 void ReadRecord(const Json& j, T& out, LoadContext& ctx, const std::string& f) {
-    if (!j.is_object()) ctx.Fail(f, "expected an object");
+    if (!JsonIsObject(j)) ctx.Fail(f, "expected an object");
     RecordBuilder<T> b;
     T::DescribeRecord(b);
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    JsonForEachMember(j, [&](const std::string& key, const Json& value) {
         const FieldInfo* found = nullptr;
         for (auto& fi : b.fields)
-            if (fi.name == it.key()) found = &fi;
-        if (!found) ctx.Fail(f.empty() ? it.key() : f + "." + it.key(), "unknown field");
-        found->read(&out, it.value(), ctx);
-    }
+            if (fi.name == key) found = &fi;
+        if (!found) ctx.Fail(f.empty() ? key : f + "." + key, "unknown field");
+        found->read(&out, value, ctx);
+    });
 }
 
 // Component type description, filled by the type's Describe function.

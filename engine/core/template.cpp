@@ -1,11 +1,15 @@
 #include "engine/core/template.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/assets.h"
 #include "engine/core/world.h"
 
 namespace fl {
 
-Template::Template(std::string n, Json r, std::string f) : name(std::move(n)), root(std::move(r)), file(std::move(f)) {}
+Template::Template(std::string n, Json r, std::string f)
+    : name(std::move(n)), root(std::make_unique<Json>(std::move(r))), file(std::move(f)) {}
+Template::~Template() = default;
 
 std::shared_ptr<Template> Template::FromJson(const std::string& name, const Json& root, const std::string& file) {
     return std::make_shared<Template>(name, root, file);
@@ -193,7 +197,7 @@ Entity* Template::Build(World& world, Entity* parent) const {
     ctx.file = file.empty() ? name : file;
     ctx.templateChain = name;
     try {
-        Entity* root = BuildEntityNode(world, this->root, parent, ctx);
+        Entity* root = BuildEntityNode(world, *this->root, parent, ctx);
         ctx.RunFixups();
         return root;
     } catch (...) {

@@ -28,7 +28,8 @@ public:
     Template(std::string name, Json root, std::string file = "");
     const std::string& Name() const { return name; }
     const std::string& File() const { return file; }
-    const Json& Root() const { return root; }
+    ~Template();
+    const Json& Root() const { return *root; }
 
     // Builds the tree inactive, without calling any hook; the world activates it.
     // Throws LoadError on a bad field.
@@ -38,7 +39,7 @@ public:
 
 private:
     std::string name;
-    Json root;
+    std::unique_ptr<Json> root;  // held apart so this header needs no JSON library
     std::string file;
 };
 

@@ -2,6 +2,7 @@
 // on the level's root entity, where the game's level code reads them.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/component.h"

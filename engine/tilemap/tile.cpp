@@ -2,11 +2,17 @@
 
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/json_number.h"
 
 namespace fl {
+
+const Json& Tile::Properties() const {
+    static const Json none = Json::object();
+    return properties ? *properties : none;
+}
 
 namespace {
 
@@ -219,7 +225,7 @@ std::shared_ptr<Tileset> Tileset::FromJson(const Json& j, const std::string& fil
                 t->sprite = std::filesystem::path(t->image).stem().string();
             }
             auto properties = tj.find("properties");
-            t->properties = TiledProperties(properties == tj.end() ? Json() : *properties, at);
+            t->properties = std::make_shared<const Json>(TiledProperties(properties == tj.end() ? Json() : *properties, at));
             if (auto s = t->StringProperty("sprite"); !s.empty()) t->sprite = s;
             if (auto og = tj.find("objectgroup"); og != tj.end()) ReadCollision(*t, *og, at);
             if (!t->BoolProperty("collider", true)) t->colliderType = TILECOLLIDER::NONE;

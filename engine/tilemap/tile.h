@@ -35,23 +35,26 @@ public:
     TILECOLLIDER colliderType = TILECOLLIDER::GRID;
     std::vector<Box> shapes;  // cell-local units, y up, (0, 0) the cell's lower-left corner
 
-    Json properties = Json::object();  // custom properties, name → value
+    // Custom properties, name → value; null for none. Held apart so this header needs no
+    // JSON library.
+    std::shared_ptr<const Json> properties;
+    const Json& Properties() const;  // an empty object when there are none
 
-    const Json* Property(const std::string& key) const { return props::Find(properties, key); }
+    const Json* Property(const std::string& key) const { return props::Find(Properties(), key); }
     std::string StringProperty(const std::string& key, const std::string& fallback = "") const {
-        return props::String(properties, key, fallback);
+        return props::String(Properties(), key, fallback);
     }
-    int IntProperty(const std::string& key, int fallback = 0) const { return props::Int(properties, key, fallback); }
+    int IntProperty(const std::string& key, int fallback = 0) const { return props::Int(Properties(), key, fallback); }
     float FloatProperty(const std::string& key, float fallback = 0) const {
-        return props::Float(properties, key, fallback);
+        return props::Float(Properties(), key, fallback);
     }
     bool BoolProperty(const std::string& key, bool fallback = false) const {
-        return props::Bool(properties, key, fallback);
+        return props::Bool(Properties(), key, fallback);
     }
     // A property holding an enum by name or by number.
     template <class E>
     E EnumProperty(const std::string& key, E fallback) const {
-        return props::Enum(properties, key, fallback);
+        return props::Enum(Properties(), key, fallback);
     }
     // Collision boxes of this tile drawn with the given flips (FlipFlags of the cell).
     std::vector<Box> CollisionBoxes(uint8_t flips = 0) const;

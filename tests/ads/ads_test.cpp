@@ -1,6 +1,7 @@
 // The simulated ad service and the four ad components on it: timings, results delivered to
 // the listeners later, the failure switch, and the log lines the components write.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/template.h"

@@ -1,5 +1,7 @@
 // Freezing: units encased in frost blocks, re-freezing and its push, thawing and breaking
 // the ice, and loose ice chunks that freeze what they touch.
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"

@@ -1,6 +1,7 @@
 // Frozen flyers: the shipped flyer drops as a block of ice and flaps again when freed; a
 // flyer on a path stops on it while frozen and goes back to it through the waypoint mover.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
 #include "engine/core/template.h"

@@ -2,6 +2,7 @@
 // check knows is reported line by line, naming the file and the object.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include <cstdio>

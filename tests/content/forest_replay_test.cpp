@@ -1,6 +1,7 @@
 // The shipped forest replay wins the level when played headless through the same frame
 // loop the game runs: every module installed, the level loaded, fixed frames.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/engine_modules.h"

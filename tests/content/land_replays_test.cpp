@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"

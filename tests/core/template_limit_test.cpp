@@ -1,6 +1,7 @@
 // Templates that multiply: a template using the next one twice, many deep, is refused as
 // it expands, naming the file and the chain, and what it built is gone again.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/random.h"
 #include "engine/core/template.h"

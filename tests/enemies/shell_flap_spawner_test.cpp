@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/registry.h"
 #include "engine/core/template.h"

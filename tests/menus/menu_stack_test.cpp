@@ -1,6 +1,7 @@
 // The menu stack: what the manager opens in the menu scene and in a level, what survives
 // scene loads, and the stack's edge cases on a small world of probe menus.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/template.h"

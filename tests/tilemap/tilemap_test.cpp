@@ -1,6 +1,7 @@
 // The grid, the tilemap's cells and the collider that follows them.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"

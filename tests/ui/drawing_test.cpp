@@ -1,6 +1,7 @@
 // Layout, the pixel font and what reaches the virtual screen, drawn with a real SDL
 // software renderer and read back.
 #include <set>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/render/render_context.h"

@@ -1,4 +1,6 @@
 // Focus moves to the nearest usable button in the pressed direction, from every input.
+#include <nlohmann/json.hpp>
+
 #include "ui_test_support.h"
 
 using namespace fl;

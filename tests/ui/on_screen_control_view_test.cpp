@@ -1,6 +1,7 @@
 // On-screen controls placed by their UI elements: the control's area follows its UIRect,
 // the image looks pressed while a finger holds it, and a stick's knob follows the finger.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/template.h"
 #include "engine/core/world.h"

@@ -1,6 +1,7 @@
 // Mouse and touch: positions in window pixels land on the button drawn there, whatever
 // the window's size and letterbox.
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/input/input_replay.h"
 #include "engine/input/input_system.h"

@@ -1,4 +1,6 @@
 // Submit clicks the selected button once; buttons that cannot be used ignore it.
+#include <nlohmann/json.hpp>
+
 #include "ui_test_support.h"
 
 using namespace fl;

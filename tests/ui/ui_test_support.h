@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/registry.h"
 #include "engine/core/template.h"

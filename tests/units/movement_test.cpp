@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/scene_manager.h"
 #include "engine/core/template.h"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
 #include "engine/core/entity.h"

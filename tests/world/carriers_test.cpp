@@ -1,6 +1,7 @@
 // Riding carriers and clouds, one-way gates with the teleporter, and wind, with a real
 // hero on real physics.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"

@@ -1,5 +1,7 @@
 // Falling ground blocks: the spawner's timing, landing and settling into the shaped
 // tilemap, and a frozen block that neither takes blows nor settles, and breaks when it thaws.
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine_modules.h"
