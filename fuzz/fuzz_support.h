@@ -6,6 +6,7 @@
 // sanitizer findings.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstddef>
