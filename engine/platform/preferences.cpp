@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/file_lock.h"
 
 namespace fl {
 
@@ -45,9 +47,40 @@ PREFSREAD ReadObject(const std::string& path, nlohmann::json& j, std::string& er
     return PREFSREAD::OK;
 }
 
+// The entries of the file's object that are an int or a float; `skipped` gets each other key.
+std::map<std::string, PreferenceValue> ValuesOf(const nlohmann::json& j, const std::function<void(const std::string&)>& skipped) {
+    std::map<std::string, PreferenceValue> values;
+    for (auto& [key, v] : j.items()) {
+        if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
+            v.get<long long>() <= std::numeric_limits<int>::max()) {
+            values[key] = static_cast<int>(v.get<long long>());
+        } else if (float f = 0; v.is_number_float() && JsonFloat(v, f)) {
+            values[key] = f;
+        } else if (skipped) {
+            skipped(key);
+        }
+    }
+    return values;
+}
+
+PreferenceMergeRule& MergeRule() {
+    static PreferenceMergeRule rule;
+    return rule;
+}
+
+const PreferenceValue* Find(const std::map<std::string, PreferenceValue>& values, const std::string& key) {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : &it->second;
+}
+
+bool Same(const PreferenceValue* a, const PreferenceValue* b) { return a && b ? *a == *b : a == b; }
+
 }  // namespace
 
+void PreferenceStore::SetMergeRule(PreferenceMergeRule rule) { MergeRule() = std::move(rule); }
+
 PreferenceStore::PreferenceStore(std::string path) : filePath(std::move(path)) { Reload(); }
+PreferenceStore::~PreferenceStore() = default;
 
 std::string PreferenceStore::Problem(const std::string& path) {
     nlohmann::json j;
@@ -58,6 +91,7 @@ std::string PreferenceStore::Problem(const std::string& path) {
 
 void PreferenceStore::Reload() {
     values.clear();
+    base.clear();
     fileUnreadable = false;
     nlohmann::json j;
     std::string error;
@@ -77,17 +111,63 @@ void PreferenceStore::Reload() {
                      "; starting empty");
         return;
     }
-    for (auto& [key, v] : j.items()) {
-        if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
-            v.get<long long>() <= std::numeric_limits<int>::max()) {
-            values[key] = static_cast<int>(v.get<long long>());
-        } else if (float f = 0; v.is_number_float() && JsonFloat(v, f)) {
-            values[key] = f;
-        } else {
-            Log::Warning("PREFERENCES: " + filePath + ": key \"" + key +
-                         "\" is not an int or a float; ignored");
+    values = ValuesOf(j, [this](const std::string& key) {
+        Log::Warning("PREFERENCES: " + filePath + ": key \"" + key + "\" is not an int or a float; ignored");
+    });
+    base = values;
+}
+
+std::optional<PreferenceStore::Values> PreferenceStore::ReadQuietly() const {
+    nlohmann::json j;
+    std::string error;
+    if (ReadObject(filePath, j, error) != PREFSREAD::OK) return std::nullopt;
+    return ValuesOf(j, nullptr);
+}
+
+bool PreferenceStore::MergeIn(const Values& theirs) {
+    Values merged;
+    auto decide = [&](const std::string& key) {
+        if (merged.count(key)) return;
+        const PreferenceValue* b = Find(base, key);
+        const PreferenceValue* o = Find(values, key);
+        const PreferenceValue* t = Find(theirs, key);
+        std::optional<PreferenceValue> keep;
+        if (Same(o, b)) {
+            if (t) keep = *t;  // only the other game changed it (or nobody did)
+        } else if (Same(t, b) || Same(t, o)) {
+            if (o) keep = *o;  // only we changed it, or both to the same
+        } else if (MergeRule()) {
+            keep = MergeRule()(key, b, o, t);
+        } else if (o) {
+            keep = *o;  // both changed it: the last writer wins
         }
-    }
+        if (keep) merged[key] = *keep;
+        else merged.erase(key);
+    };
+    for (const Values* side : std::initializer_list<const Values*>{&base, &values, &theirs})
+        for (const auto& [key, v] : *side) decide(key);
+    const bool changed = merged != values;
+    values = std::move(merged);
+    base = theirs;
+    return changed;
+}
+
+bool PreferenceStore::Refresh() {
+    if (fileUnreadable) return false;
+    std::unique_ptr<FileLock> lock;
+    if (!heldLock) lock = std::make_unique<FileLock>(filePath);
+    std::optional<Values> theirs = ReadQuietly();
+    return theirs && MergeIn(*theirs);
+}
+
+PreferenceStore::Update::Update(PreferenceStore& store) : store(store) {
+    outer = !store.heldLock;
+    if (outer) store.heldLock = std::make_unique<FileLock>(store.filePath);
+    tookIn = store.Refresh();
+}
+
+PreferenceStore::Update::~Update() {
+    if (outer) store.heldLock.reset();
 }
 
 int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
@@ -115,6 +195,12 @@ bool PreferenceStore::Save() {
         Log::Warning("PREFERENCES: not saving over " + filePath + ", which could not be read");
         return false;
     }
+    // Another game on this folder may have saved since we read the file: what it changed
+    // is taken in before ours is written over it. A file that is missing or that we could
+    // not take is written over with ours, as a save without the other game would.
+    std::unique_ptr<FileLock> lock;
+    if (!heldLock) lock = std::make_unique<FileLock>(filePath);
+    if (std::optional<Values> theirs = ReadQuietly()) MergeIn(*theirs);
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, v] : values) {
         // Integers are written without a fraction and floats always with one, so the kind
@@ -129,6 +215,7 @@ bool PreferenceStore::Save() {
         Log::Warning("PREFERENCES: cannot save: " + error);
         return false;
     }
+    base = values;
     return true;
 }
 
@@ -164,5 +251,6 @@ bool Preferences::HasKey(const std::string& key) { return Store().HasKey(key); }
 void Preferences::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void Preferences::DeleteAll() { Store().DeleteAll(); }
 bool Preferences::Save() { return Store().Save(); }
+bool Preferences::Refresh() { return Store().Refresh(); }
 
 }  // namespace fl

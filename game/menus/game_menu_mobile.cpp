@@ -239,7 +239,16 @@ void GameMenuMobile::LevelWin() {
         Show(winPopup, true);
         return;
     }
-    int coins = StoredCoins();
+    // Another game on this settings folder may have won this level since we read its
+    // record: under the store's lock, read what it stored, so a first mark or a coin it
+    // was already paid for is not paid again, and keep that lock until this win is stored.
+    fl::PreferenceStore::Update update(fl::Preferences::Store());
+    std::vector<bool> takenNow(r->CoinEnabled().size(), false);
+    for (size_t i = 0; i < takenNow.size() && i < coinsOnLevel.size(); ++i)
+        takenNow[i] = coinsOnLevel[i] && !r->CoinEnabled()[i];
+    if (update.TookIn()) LevelKeys::ReadStored(*r, fl::Preferences::Store());
+    const int coinsBefore = StoredCoins();
+    int coins = coinsBefore;
     if (current == maximum) {
         Show(heartImg, true);
         if (!r->NoDamadge()) {
@@ -271,17 +280,21 @@ void GameMenuMobile::LevelWin() {
         }
     }
 
-    const auto& enabled = r->CoinEnabled();
-    for (size_t i = 0; i < enabled.size() && i < coinsOnLevel.size(); ++i) {
-        if (coinsOnLevel[i] && !enabled[i]) {  // taken in this run
-            ++coins;
-            Store(LevelKeys::Coin(*r, static_cast<int>(i)), 0);
-        }
+    auto& enabled = r->CoinEnabled();
+    for (size_t i = 0; i < enabled.size(); ++i) {
+        if (!takenNow[i]) continue;
+        // Taken in this run; the other game may have been paid for it already.
+        const std::string key = LevelKeys::Coin(*r, static_cast<int>(i));
+        const bool paidBefore = fl::Preferences::HasKey(key) && fl::Preferences::GetInt(key) <= 0;
+        enabled[i] = false;
+        if (paidBefore) continue;
+        ++coins;
+        Store(key, 0);
     }
     // Paid once: a later win of the same record finds these coins taken before the run.
     coinsOnLevel = enabled;
 
-    SetText(coinsEarned, "+" + std::to_string(coins - StoredCoins()));
+    SetText(coinsEarned, "+" + std::to_string(coins - coinsBefore));
     SetCoinsNum(coins);
     Store(PrefKeys::coinsAmount, coins);
     Show(winPopup, true);

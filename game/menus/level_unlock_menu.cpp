@@ -34,14 +34,23 @@ void LevelUnlockMenu::ShowMenu() {
 
 void LevelUnlockMenu::OnUnlockPopupAccept() {
     ButtonClickSFX();
-    if (coinsAmount < levelPrice) {
+    // Under the store's lock, with what another game on this settings folder stored: its
+    // coins count, and a level it opened already is not paid for again.
+    fl::PreferenceStore::Update update(fl::Preferences::Store());
+    coinsAmount = fl::Preferences::HasKey(PrefKeys::coinsAmount) ? fl::Preferences::GetInt(PrefKeys::coinsAmount) : 0;
+    if (coinsAmountLabel) coinsAmountLabel->SetText(std::to_string(coinsAmount));
+    const std::string costKey = levelSceneName + "Cost";
+    const bool openedElsewhere = fl::Preferences::HasKey(costKey) && fl::Preferences::GetInt(costKey) <= 0;
+    if (!openedElsewhere && coinsAmount < levelPrice) {
         ShopMenu::Open();  // this popup waits below the shop
         return;
     }
-    coinsAmount -= levelPrice;
-    fl::Preferences::SetInt(PrefKeys::coinsAmount, coinsAmount);
-    fl::Preferences::SetInt(levelSceneName + "Cost", 0);
-    fl::Preferences::Save();
+    if (!openedElsewhere) {
+        coinsAmount -= levelPrice;
+        fl::Preferences::SetInt(PrefKeys::coinsAmount, coinsAmount);
+        fl::Preferences::SetInt(costKey, 0);
+        fl::Preferences::Save();
+    }
     if (LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld()))
         if (LevelsMobile* list = lm->Levels())
             if (currentLevelNum >= 0 && currentLevelNum < static_cast<int>(list->LevelsList().size()))

@@ -54,6 +54,11 @@ void ShopMenu::ShowMenu() {
 
 void ShopMenu::OnShopItem(int item) {
     ButtonClickSFX();
+    // Coins another game on this settings folder earned or spent since the shop was shown
+    // count: the purchase adds to the stored balance, under the store's lock.
+    fl::PreferenceStore::Update update(fl::Preferences::Store());
+    if (item >= 1 && item <= 3)
+        coinsNum = fl::Preferences::HasKey(PrefKeys::coinsAmount) ? fl::Preferences::GetInt(PrefKeys::coinsAmount) : 0;
     switch (item) {
         case 0:
             fl::Preferences::SetInt(PrefKeys::adsDisabled, 1);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/file_lock.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/save_queue.h"
 #include "engine/render/sprite_renderer.h"
@@ -165,18 +167,31 @@ void GhostRun::OnFinish() {
     // Written by the save writer, off the frame; the line saying it was kept comes once the
     // file is on disk.
     const std::string file = FilePath(current.level, current.hero);
-    const std::string what = current.level + " for hero " + std::to_string(current.hero) + " kept (" +
-                             Number(current.time) + " s)";
+    const std::string what = current.level + " for hero " + std::to_string(current.hero);
+    const float time = current.time;
+    auto fasterKept = std::make_shared<float>(-1.0f);  // the time of a faster run found in the file
     fl::SaveQueue::Submit(
         file,
-        [file, bytes = current.Format()](std::string& error) {
+        [file, time, fasterKept, bytes = current.Format()](std::string& error) {
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+            // Another game on this data folder may have kept a faster run since this level
+            // started: under the file's lock, the better of the two stays.
+            fl::FileLock lock(file);
+            std::string readError;
+            if (GhostTrack kept;
+                ReadGhostFile(file, kept, readError) == GHOSTREAD::OK && !kept.frames.empty() && kept.time <= time) {
+                *fasterKept = kept.time;
+                return true;
+            }
             return fl::AtomicFile::Write(file, bytes, &error);
         },
-        [file, what](bool ok, const std::string& error) {
-            if (ok) fl::Log::Info("GhostRun: best run of " + what);
-            else fl::Log::Warning("GhostRun: cannot keep the run in " + file + ": " + error);
+        [file, what, time, fasterKept](bool ok, const std::string& error) {
+            if (!ok) fl::Log::Warning("GhostRun: cannot keep the run in " + file + ": " + error);
+            else if (*fasterKept >= 0)
+                fl::Log::Info("GhostRun: the run of " + what + " (" + Number(time) + " s) is not kept: " + file +
+                              " holds a faster one (" + Number(*fasterKept) + " s)");
+            else fl::Log::Info("GhostRun: best run of " + what + " kept (" + Number(time) + " s)");
         });
     best = current;
 }

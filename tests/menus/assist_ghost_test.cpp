@@ -132,6 +132,36 @@ TEST(Ghost, FollowsTheKeptRunStepForStepAndIsReplacedByAFasterWin) {
     EXPECT_EQ(text, won.Format());
 }
 
+// Another game on this data folder kept a faster run of the level while this one played
+// it: that run stays; a slower one it kept is replaced.
+TEST(Ghost, AtTheFinishTheFasterOfThisRunAndTheOneAnotherGameKeptStays) {
+    for (float otherTime : {1.5f, 5000.0f}) {
+        SCOPED_TRACE(otherTime);
+        GhostTrack slow;
+        slow.level = "Forest";
+        slow.time = 9999;
+        slow.frames.assign(3, {{1, 2}, false, "hero_walk_0"});
+        ForestRun run(slow.Format());
+        FinishWatch finish;
+        run.Frames(30);
+        GhostTrack other = slow;
+        other.time = otherTime;
+        ASSERT_TRUE(fl::AtomicFile::Write(GhostRun::FilePath("Forest", 0), other.Format()));
+        for (int i = 0; i < 3000 && !finish.finished; ++i) run.Frames(1);
+        ASSERT_TRUE(finish.finished);
+        fl::SaveQueue::Flush();  // the ghost is written off the frame
+        std::string text;
+        ASSERT_TRUE(fl::AtomicFile::Read(GhostRun::FilePath("Forest", 0), text));
+        const GhostTrack kept = GhostTrack::Parse(text, "kept run");
+        if (otherTime < 10) {
+            EXPECT_EQ(text, other.Format());
+        } else {
+            EXPECT_LT(kept.time, otherTime);
+            EXPECT_GT(kept.frames.size(), 3u) << "this run";
+        }
+    }
+}
+
 TEST(Ghost, SwitchedOffNothingIsDrawnAndAPauseHoldsTheRun) {
     GhostTrack kept;
     kept.level = "Forest";

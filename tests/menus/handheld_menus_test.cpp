@@ -2,6 +2,12 @@
 // the preferences store, unlocking with coins, and the in-level display's results on the
 // forest level (coins paid for marks and coins, failures, next level, the controls).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/time.h"
@@ -26,6 +32,7 @@
 #include "game/units/unit_movement.h"
 #include "game/units/unit_state.h"
 #include "menus_test_support.h"
+#include "support/temp_dir.h"
 
 using namespace frost;
 using fl::Preferences;
@@ -50,7 +57,12 @@ struct FreshAssets {
 struct Handheld : FreshAssets, menustest::Game {
     LevelsMenuMobile* lm = nullptr;
 
-    Handheld() : Game("Menu", "", [](fl::LaunchOptions& o) { o.device = "handheld"; }) {
+    // `dataDir` shares a folder with another game (default: the fixture's own).
+    explicit Handheld(const std::string& dataDir = "")
+        : Game("Menu", "", [dataDir](fl::LaunchOptions& o) {
+              o.device = "handheld";
+              if (!dataDir.empty()) o.dataDir = dataDir;
+          }) {
         lm = LevelsMenuMobile::Of(*world);
         Frames(1);
         Click("MainMenuMobile", "Panel/Play");
@@ -235,6 +247,99 @@ TEST(HandheldLevel, TheFirstWinPaysEveryFirstMarkAndEveryCoinTakenAndStoresTheKe
     // A second finish in the same attempt pays and stores nothing more.
     Win(level.menu);
     EXPECT_EQ(level.Coins(), 12);
+}
+
+// One handheld game in a process of its own on a shared folder: into a level from the
+// pages, then, once told to go, a win at full health with the given results.
+struct HandheldWin {
+    std::string scene;
+    int seconds;
+    bool allFruits;
+    std::vector<int> coinsTaken;
+};
+
+int PlayAWin(const std::string& dataDir, const HandheldWin& w, int ready, int go) {
+    Handheld game(dataDir);
+    game.LookOf(w.scene);
+    game.lm->OnLevelPressed(game.Index(w.scene) % static_cast<int>(game.lm->Bttns().size()));
+    game.Frames(2);
+    auto* menu = dynamic_cast<GameMenuMobile*>(GameMenu::Instance());
+    for (int i = 0; i < 300 && menu && !menu->Player(); ++i) game.Frames(1);
+    if (!menu || !menu->Player() || game.Scene() != w.scene) return 10;
+    char c = 'r';
+    if (::write(ready, &c, 1) != 1 || ::read(go, &c, 1) != 1) return 11;
+    LevelMobile& level = game.Record(w.scene);
+    menu->SetCurrentSeconds(w.seconds);
+    menu->SetFruitsNum(w.allFruits ? level.FruitsMax() : 0);
+    for (int i : w.coinsTaken) level.CoinEnabled()[i] = false;  // as the coins themselves do
+    Win(menu);
+    return 0;
+}
+
+// Three handheld games on one settings folder, each in the level before any of them wins:
+// two win different levels, the third wins the first one again with marks and a coin the
+// first game was paid for already. The file ends with every record, and the balance with
+// every coin earned, each mark and coin paid once. Sometimes one after the other, mostly at
+// the same moment.
+TEST(HandheldLevel, ThreeRunningGamesKeepEveryWinAndPayEachMarkOnce) {
+    testsupport::TempDir shared;
+    const std::string prefs = shared / "preferences.json";
+    const HandheldWin forest{"Forest", 40, true, {0, 1}};  // every first mark and two coins: +5
+    const HandheldWin grove{"Grove", 30, false, {2}};      // no damage, time, a coin: +3
+    const HandheldWin forestAgain{"Forest", 45, false, {0}};  // nothing the first game was not paid
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::filesystem::remove(prefs);
+        {
+            fl::PreferenceStore start(prefs);
+            start.SetInt(PrefKeys::coinsAmount, 7);
+            start.SetInt("GroveCost", 0);
+            ASSERT_TRUE(start.Save());
+        }
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        std::vector<std::array<int, 2>> go(3);
+        std::vector<pid_t> games;
+        for (const HandheldWin* w : {&forest, &grove, &forestAgain}) {
+            std::array<int, 2>& g = go[games.size()];
+            ASSERT_EQ(::pipe(g.data()), 0);
+            const pid_t pid = ::fork();
+            if (pid == 0) ::_exit(PlayAWin(shared.path.string(), *w, ready[1], g[0]));
+            ASSERT_GT(pid, 0);
+            games.push_back(pid);
+        }
+        char c = 0;
+        for (size_t i = 0; i < games.size(); ++i) ASSERT_EQ(::read(ready[0], &c, 1), 1) << "every game is in its level";
+        const bool together = round > 0;
+        for (size_t i = 0; i < games.size(); ++i) {
+            ASSERT_EQ(::write(go[i][1], "g", 1), 1);
+            if (together) continue;
+            int status = 0;
+            ASSERT_EQ(::waitpid(games[i], &status, 0), games[i]);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        if (together)
+            for (pid_t pid : games) {
+                int status = 0;
+                ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            }
+        for (int fd : {ready[0], ready[1]}) ::close(fd);
+        for (auto& g : go) ::close(g[0]), ::close(g[1]);
+
+        fl::PreferenceStore after(prefs);
+        EXPECT_EQ(after.GetInt(PrefKeys::coinsAmount), 7 + 5 + 3);
+        EXPECT_EQ(after.GetInt("ForestNoDamadge"), 1);
+        EXPECT_EQ(after.GetInt("ForestSecondsSpend"), 40) << "the better time of both";
+        EXPECT_EQ(after.GetInt("ForestFruitsCollected"), 17);
+        EXPECT_EQ(after.GetInt("ForestCoin0", -1), 0);
+        EXPECT_EQ(after.GetInt("ForestCoin1", -1), 0);
+        EXPECT_EQ(after.GetInt("GroveNoDamadge"), 1);
+        EXPECT_EQ(after.GetInt("GroveSecondsSpend"), 30);
+        EXPECT_EQ(after.GetInt("GroveCoin2", -1), 0);
+        EXPECT_EQ(after.GetInt("GroveCost", -1), 0);
+        EXPECT_FALSE(after.HasKey("GroveFruitsCollected"));
+    }
 }
 
 TEST(HandheldLevel, TheTimeMarkNeedsSomeSecondsWithinTheLimitAndOnlyItsFirstTimePays) {

@@ -88,6 +88,40 @@ TEST(Preferences, IntsAndFloatsSurviveASaveAndReload) {
     EXPECT_EQ(TempFilesBeside(file), 0);
 }
 
+// Two games on one settings folder, each holding the store it loaded: a save keeps what the
+// other game changed since (and only what both changed goes to the saving game), so neither
+// puts back the other's settings; a key one game deleted stays deleted.
+TEST(Preferences, TwoStoresOnOneFileKeepEachOthersChanges) {
+    TempDir dir;
+    const std::string file = dir / "preferences.json";
+    WriteFile(file, R"({"ambVol": 0.5, "fxVol": 0.5, "gameSpeed": 1.0, "old": 3})");
+    PreferenceStore a(file), b(file);
+    a.SetFloat("fxVol", 0.25f);
+    a.DeleteKey("old");
+    ASSERT_TRUE(a.Save());
+    b.SetFloat("ambVol", 0.75f);
+    b.SetFloat("gameSpeed", 0.75f);
+    ASSERT_TRUE(b.Save());
+    EXPECT_EQ(b.GetFloat("fxVol"), 0.25f) << "the save took in what the other game changed";
+    EXPECT_FALSE(b.HasKey("old"));
+    a.SetFloat("gameSpeed", 0.5f);  // both changed it: the last writer decides
+    ASSERT_TRUE(a.Save());
+    PreferenceStore after(file);
+    EXPECT_EQ(after.GetFloat("ambVol"), 0.75f);
+    EXPECT_EQ(after.GetFloat("fxVol"), 0.25f);
+    EXPECT_EQ(after.GetFloat("gameSpeed"), 0.5f);
+    EXPECT_FALSE(after.HasKey("old"));
+    EXPECT_EQ(a.GetFloat("ambVol"), 0.75f) << "a save leaves the store holding what it wrote";
+
+    // Refresh takes in the other game's changes without writing; nothing new is no change.
+    b.SetFloat("fxVol", 0.5f);
+    EXPECT_FALSE(a.Refresh()) << "not saved yet, so not seen";
+    ASSERT_TRUE(b.Save());
+    EXPECT_TRUE(a.Refresh());
+    EXPECT_EQ(a.GetFloat("fxVol"), 0.5f);
+    EXPECT_FALSE(a.Refresh());
+}
+
 TEST(Preferences, ChangesAreNotWrittenBeforeSave) {
     TempDir dir;
     const std::string file = dir / "preferences.json";
