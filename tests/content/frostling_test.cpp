@@ -163,10 +163,14 @@ TEST(FrostlingTemplate, FreezesAndIsStomped) {
     }
     {
         Scene s;
-        s.frostling = s.world.Instantiate("Frostling", {0, 0.05f, 0});
+        fl::EntityRef frostling = s.world.Instantiate("Frostling", {0, 0.05f, 0});
         fl::Entity* hero = s.world.Instantiate("Hero", {0, 2.5f, 0});
-        for (int frame = 0; frame < 60; ++frame) s.Frame();
-        EXPECT_EQ(s.frostling->GetComponent<frost::UnitHurt>()->CurrentHealth(), 0);
+        int health = 1;
+        for (int frame = 0; frame < 60 && frostling; ++frame) {
+            s.Frame();
+            if (frostling) health = frostling->GetComponent<frost::UnitHurt>()->CurrentHealth();
+        }
+        EXPECT_EQ(health, 0);
         EXPECT_EQ(hero->GetComponent<frost::UnitHurt>()->HeartsLost(), 0);
     }
 }
