@@ -100,6 +100,7 @@ struct ObstacleCase {
     float startVx;
     float wind;
     float expectedVx;
+    float dx = 1;  // the move input
 };
 
 class ObstacleTest : public MovementTest, public ::testing::WithParamInterface<ObstacleCase> {};
@@ -111,7 +112,7 @@ TEST_P(ObstacleTest, DriveTowardsIt) {
         {.author = [](Hero& x) { x.probes->CollisionLayer = fl::LayerMask::Of(kGround) | fl::LayerMask::Of(kBlock); }});
     h.movement->SetWindForce(c.wind);
     h.body->SetVelocity({c.startVx, 0});
-    h.Op("OnMove", Vec2{1, 0});
+    h.Op("OnMove", Vec2{c.dx, 0});
     rig.Frames(1);
     EXPECT_FLOAT_EQ(h.V().x, c.expectedVx);
 }
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Movement, ObstacleTest,
                          ::testing::Values(ObstacleCase{"BlockCapsAtSixTenths", kBlock, 0, 0, 3},
                                            ObstacleCase{"WallKeepsZero", kGround, 0, 0, 0},
                                            ObstacleCase{"WallKeepsSpeed", kGround, 2, 0, 2},
-                                           ObstacleCase{"WindRaisesTheCap", -1, 0, 1, 6}),
+                                           ObstacleCase{"WindRaisesTheCap", -1, 0, 1, 6},
+                                           ObstacleCase{"HeadWindLowersTheCap", -1, 0, 1, -4, -1}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 struct GravityCase {
@@ -224,6 +226,35 @@ TEST_F(MovementTest, TurningWhileHurtWaitsForIdle) {
     rig.Frames(1);
     EXPECT_EQ(h.e->LocalEuler().y, 180);
     EXPECT_EQ(h.movement->PreviousDirection(), DIRECTION::LEFT);
+}
+
+// The end of an action puts a living unit back on its own layer, resting or falling; a
+// dead one stays dead where it lies, whatever clip ends after its death.
+TEST_F(MovementTest, ResetEndsAnActionOnTheUnitsLayerAndLeavesTheDeadAlone) {
+    struct Case {
+        UNITSTATE from;
+        bool grounded;
+        UNITSTATE after;
+        bool backOnItsLayer;
+    } cases[] = {{UNITSTATE::HURT, true, UNITSTATE::IDLE, true},
+                 {UNITSTATE::ATTACK, false, UNITSTATE::FALL, true},
+                 {UNITSTATE::DEATH, true, UNITSTATE::DEATH, false},
+                 {UNITSTATE::DEATH, false, UNITSTATE::DEATH, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.from)) + (c.grounded ? " grounded" : " airborne"));
+        Rig r;
+        if (c.grounded) r.Floor();
+        Hero h = r.MakeHero({0, c.grounded ? kStandY : 10});
+        r.Frames(3);
+        ASSERT_EQ(h.state->CurrentGroundedState(), c.grounded);
+        const int own = h.e->Layer();
+        h.e->SetLayer(own == 20 ? 21 : 20);
+        const int moved = h.e->Layer();
+        h.state->SetCurrentState(c.from);
+        h.Op("ResetState");
+        EXPECT_EQ(h.State(), c.after);
+        EXPECT_EQ(h.e->Layer(), c.backOnItsLayer ? own : moved);
+    }
 }
 
 struct LandingCase {
