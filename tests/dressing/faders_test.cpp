@@ -80,6 +80,27 @@ TEST_F(Faders, OneByOneBringsEachLightToTheTargetInTurnAndReportsOnceAtTheEnd) {
     EXPECT_EQ(counter->calls, 1);
 }
 
+// Lights faded together move as one, end on the target from within 0.1 of it and report once.
+TEST_F(Faders, SimultaneousFadeMovesTheLightsAsOneAndSetsThemOnTheTargetAtTheEnd) {
+    auto* f = holder->AddComponent<LighFader>();
+    f->lightsList = Lights(3, 0.0f);
+    f->intensityTarget = 2.0f;
+    f->fadeSpeed = 5.0f;
+    Wire(f->OnFadeFinished);
+    world.Frame(0.02f);
+    f->FadeAllLights();
+    float last = 0;
+    for (int i = 0; i < 400 && counter->calls == 0; ++i) {
+        last = f->lightsList[0]->Intensity();
+        for (auto* l : f->lightsList) ASSERT_EQ(l->Intensity(), last) << "step " << i;
+        world.Frame(0.02f);
+    }
+    ASSERT_EQ(counter->calls, 1);
+    EXPECT_GT(last, 1.9f) << "the last step before the end came within 0.1";
+    EXPECT_LT(last, 2.0f);
+    EXPECT_EQ(counter->snapshots[0], std::vector<float>({2.0f, 2.0f, 2.0f}));
+}
+
 TEST_F(Faders, ThreeSingleFadesRunTogetherAndReportThreeTimes) {
     auto* f = holder->AddComponent<LighFader>();
     f->lightsList = Lights(3, 0.0f);
@@ -118,6 +139,45 @@ TEST_F(Faders, BadLightNumberAndEmptySimultaneousFadeAreErrors) {
     f->fadeType = FADESEQUENCE::ONEBYONE;
     f->FadeAllLights();  // nothing to wait for: reports at once
     EXPECT_EQ(counter->calls, 1);
+}
+
+// Sprites fade one after another or together; however fast the fade, no step passes the
+// target, and the end is reported once, with every sprite on the target.
+TEST_F(Faders, ColourFadesStayBetweenStartAndTargetInTheirOrderAndEndOnTheTarget) {
+    struct Case {
+        FADESEQUENCE type;
+        float speed;
+    } cases[] = {{FADESEQUENCE::ONEBYONE, 5}, {FADESEQUENCE::SIMULTANEOUSLY, 5},
+                 {FADESEQUENCE::ONEBYONE, 200}, {FADESEQUENCE::SIMULTANEOUSLY, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " at " + std::to_string(c.speed));
+        World w;
+        Entity* e = w.CreateEntity("Gems");
+        auto* count = e->AddComponent<FinishCounter>();
+        auto* f = e->AddComponent<ColorFader>();
+        for (int i = 0; i < 2; ++i) f->lightsList.push_back(w.CreateEntity("Gem")->AddComponent<SpriteRenderer>());
+        f->fadeType = c.type;
+        f->colorTarget = {1, 1, 1, 0.2f};
+        f->fadeSpeed = c.speed;
+        f->OnFadeFinished.AddCall({e, "FinishCounter", "Finished", {}});
+        w.Frame(0.02f);  // a frame time for the first step
+        f->FadeAllSprites();
+        const float second = f->lightsList[1]->GetColor().a;
+        EXPECT_LT(f->lightsList[0]->GetColor().a, 1.0f) << "the first step is taken at once";
+        if (c.type == FADESEQUENCE::ONEBYONE) EXPECT_EQ(second, 1.0f) << "the second waits for the first";
+        else EXPECT_EQ(second, f->lightsList[0]->GetColor().a);
+        for (int i = 0; i < 400 && count->calls == 0; ++i) {
+            for (auto* sprite : f->lightsList) {
+                ASSERT_GE(sprite->GetColor().a, 0.2f - 1e-6f) << "step " << i;
+                ASSERT_LE(sprite->GetColor().a, 1.0f) << "step " << i;
+            }
+            w.Frame(0.02f);
+        }
+        ASSERT_EQ(count->calls, 1);
+        for (auto* sprite : f->lightsList) EXPECT_NEAR(sprite->GetColor().a, 0.2f, 1e-4f);
+        for (int i = 0; i < 20; ++i) w.Frame(0.02f);
+        EXPECT_EQ(count->calls, 1);
+    }
 }
 
 TEST_F(Faders, ColourFadeEndsOnTheToleranceNotOnExactEquality) {

@@ -50,6 +50,12 @@ TEST(PreferenceKeys, StoredProgressReadsBackOnlyWhereKeysExist) {
     EXPECT_EQ(level.FruitsCollected(), 5);
     EXPECT_EQ(level.SecondsSpend(), 0);
     EXPECT_EQ(level.CoinEnabled(), (std::vector<bool>{true, false, true}));
+
+    // Only a stored value above 0 is the mark: a 0 left in the store earns nothing.
+    store.SetInt("ForestNoDamadge", 0);
+    LevelMobile unmarked = Forest();
+    LevelKeys::ReadStored(unmarked, store);
+    EXPECT_FALSE(unmarked.NoDamadge());
     std::filesystem::remove(file);
 }
 

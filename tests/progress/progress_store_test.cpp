@@ -2,12 +2,15 @@
 // and the command-line tools.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/engine_modules.h"
@@ -189,13 +192,15 @@ TEST_F(ProgressFileTest, GameModesOfAnotherLengthArePaddedOrCutWithAWarning) {
         const char* json;
         std::array<bool, 3> expected;
     } cases[] = {
-        {R"({"openedLevels": 2, "gameModesOpened": [false, true]})", {false, true, false}},
+        // The live progress opened Descent: a file of two entries keeps it open.
+        {R"({"openedLevels": 2, "gameModesOpened": [false, true]})", {false, true, true}},
         {R"({"openedLevels": 2, "gameModesOpened": [true, true, true, true]})", {true, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         WriteBytes(frost::StringStream::Encode(c.json));
         auto live = std::make_shared<LevelsPC>(start);
+        live->GameModesOpened() = {false, false, true};
         ProgressStore store(live, start, path);
         fl::LogCapture log;
         EXPECT_TRUE(store.LoadProgress());
@@ -207,15 +212,42 @@ TEST_F(ProgressFileTest, GameModesOfAnotherLengthArePaddedOrCutWithAWarning) {
     }
 }
 
+// Something in the file's place that cannot be opened (as a file a user may not read would
+// be) is neither set aside nor written over by the next save: the player's progress may be in
+// it. A socket, unlike a folder, is a thing a save's rename would replace.
 TEST_F(ProgressFileTest, AFileThatCannotBeOpenedIsLeftInPlace) {
-    fs::create_directory(path);  // a folder where the file should be
-    auto live = std::make_shared<LevelsPC>(start);
-    ProgressStore store(live, start, path);
-    fl::LogCapture log;
-    EXPECT_FALSE(store.LoadProgress());
-    EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_FALSE(fs::exists(path + ".corrupt"));
-    EXPECT_TRUE(log.ContainsSubstring("cannot be opened"));
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<bool(const std::string&)> stillThere;
+    } cases[] = {{"folder", [](const std::string& p) { fs::create_directory(p); },
+                  [](const std::string& p) { return fs::is_directory(p); }},
+                 {"socket",
+                  [](const std::string& p) {
+                      int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                      ASSERT_GE(fd, 0);
+                      sockaddr_un addr{};
+                      addr.sun_family = AF_UNIX;
+                      ASSERT_LT(p.size(), sizeof(addr.sun_path));
+                      std::copy(p.begin(), p.end(), addr.sun_path);
+                      ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+                      ::close(fd);  // the node stays
+                  },
+                  [](const std::string& p) { return fs::is_socket(p); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path);
+        c.make(path);
+        auto live = std::make_shared<LevelsPC>(start);
+        ProgressStore store(live, start, path);
+        fl::LogCapture log;
+        EXPECT_FALSE(store.LoadProgress());
+        EXPECT_TRUE(log.ContainsSubstring("cannot be opened"));
+        Play(*live);
+        EXPECT_FALSE(store.SaveProgress());
+        EXPECT_TRUE(c.stillThere(path));
+        EXPECT_FALSE(fs::exists(path + ".corrupt"));
+    }
 }
 
 TEST_F(ProgressFileTest, AnInterruptedSaveLeavesTheOldFileWhole) {

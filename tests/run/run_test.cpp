@@ -261,15 +261,23 @@ TEST_F(Run, HandheldFinishIsOpenAtOnceWithAllLampsFadingTogether) {
 TEST_F(Run, FinishAnnouncesTheWinOnlyAfterTheWaitAndTheFade) {
     FinishRig rig = MakeFinish(world);
     rig.gate->SetEnabled(true);
-    Entity* hero = world.CreateEntity("Hero");
-    hero->SetLayer(6);
-    hero->SetTag("Player");
-    hero->SetPosition({0, 0, 0});
+    // An enemy ahead of the hero walks through the gate first: only the hero's layer finishes.
+    auto walker = [&](const char* name, int layer, float x) {
+        Entity* e = world.CreateEntity(name);
+        e->SetLayer(layer);
+        e->SetTag("Player");
+        e->SetPosition({x, 0, 0});
+        auto* b = e->AddComponent<Body>();
+        b->SetGravityScale(0);
+        e->AddComponent<BoxCollider>();
+        return e;
+    };
+    Entity* enemy = walker("Enemy", 7, 1.5f);
+    Entity* hero = walker("Hero", 6, 0);
     auto* sr = hero->AddComponent<SpriteRenderer>();
-    auto* body = hero->AddComponent<Body>();
-    body->SetGravityScale(0);
-    hero->AddComponent<BoxCollider>();
+    auto* body = hero->GetComponent<Body>();
     world.Frame(0.02f);
+    enemy->GetComponent<Body>()->SetVelocity({10, 0});
     body->SetVelocity({10, 0});
     int framesToContact = 0;
     while (rig.finish->Player() == nullptr && framesToContact < 100) {
@@ -305,6 +313,43 @@ TEST_F(Run, HandheldCoinFlagsHideTakenCoinsAndNumbersBeyondTheLevel) {
     EXPECT_FALSE(coins[1]->ActiveSelf());
     EXPECT_TRUE(coins[2]->ActiveSelf());
     EXPECT_FALSE(coins[3]->ActiveSelf());
+}
+
+// A hero of two colliders (body and feet) enters a pickup with both in the same step: the
+// pickup counts once, and a handheld coin is marked taken in the level's record so the next
+// run neither shows it nor pays for it again.
+TEST_F(Run, APickupEnteredByTwoCollidersAtOnceCountsOnceAndAHandheldCoinStaysTaken) {
+    Application::SetDeviceType(DEVICETYPE::HANDHELD);
+    auto levels = std::make_shared<LevelsMobile>();
+    levels->LevelsList().resize(1);
+    levels->LevelsList()[0].SetCoinEnabled({true, true, true});
+    auto* menu = world.CreateEntity("Levels")->AddComponent<LevelsMenuMobile>();
+    menu->SetLevels(levels);
+    menu->SetCurrentLevel(0);
+    auto vfx = Template::FromJson("Sparkle", Json::parse(R"({"name": "Sparkle"})"));
+    Entity* coin = world.CreateEntity("Coin");
+    coin->SetPosition({3, 0, 0});
+    coin->AddComponent<BoxCollider>()->SetTrigger(true);
+    auto* item = coin->AddComponent<CoinItem>();
+    item->collectCoinVFX = vfx;
+    item->coinNum = 1;
+    Entity* fruit = world.CreateEntity("Fruit");
+    fruit->SetPosition({6, 0, 0});
+    fruit->AddComponent<BoxCollider>()->SetTrigger(true);
+    fruit->AddComponent<FruitItem>();
+    Entity* hero = world.CreateEntity("Hero");
+    hero->SetTag("Player");
+    auto* body = hero->AddComponent<Body>();
+    body->SetGravityScale(0);
+    hero->AddComponent<BoxCollider>();
+    hero->AddComponent<BoxCollider>();  // the same box twice: both enter in one step
+    world.Frame(0.02f);
+    body->SetVelocity({10, 0});
+    Frames(60);
+    EXPECT_GT(hero->Position().x, 7) << "the hero passed both";
+    EXPECT_EQ(events.coins, 1);
+    EXPECT_EQ(events.fruits, 1);
+    EXPECT_EQ(levels->LevelsList()[0].CoinEnabled(), (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(Run, CoinsAndFruitsIgnoreAnythingButThePlayerAndThePlayerTakesThem) {
