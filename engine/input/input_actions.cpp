@@ -104,6 +104,15 @@ bool InputAction::DependsOn(const std::string& layout, const std::string& contro
     return false;
 }
 
+bool InputAction::DependsOn(int layoutIndex, int slot) const {
+    for (auto& r : resolved) {
+        if (!r.composite && r.control.DependsOn(layoutIndex, slot)) return true;
+        for (auto& p : r.parts)
+            if (p.control.DependsOn(layoutIndex, slot)) return true;
+    }
+    return false;
+}
+
 float InputAction::Magnitude(Vec2 v) const {
     return kind == InputValueKind::VECTOR2 ? v.Length() : std::fabs(v.x);
 }
@@ -117,7 +126,7 @@ Vec2 InputAction::ValueOf(const Resolved& r, bool& active) const {
     };
     auto magnitudeOf = [&](const ControlPath& c) {
         Vec2 v = InputSystem::ReadControl(c, only);
-        return InputControls::IsVector(c.layout, c.control) ? v.Length() : std::fabs(v.x);
+        return c.isVector ? v.Length() : std::fabs(v.x);
     };
 
     active = false;
@@ -291,9 +300,13 @@ void InputActionMap::Disable() {
 void InputActionMap::ControlChanged(const std::string& layout, const std::string& control) {
     std::vector<std::shared_ptr<bool>> tokens;
     for (auto& a : actionList) tokens.push_back(a->alive);
+    // A base control is matched by its slot; anything else by name.
+    const int layoutIndex = InputControls::LayoutIndex(layout);
+    const int slot = InputControls::BaseSlot(layoutIndex, control);
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (!*tokens[i] || !isEnabled) return;
-        if (actionList[i]->DependsOn(layout, control)) actionList[i]->Evaluate();
+        bool depends = slot >= 0 ? actionList[i]->DependsOn(layoutIndex, slot) : actionList[i]->DependsOn(layout, control);
+        if (depends) actionList[i]->Evaluate();
     }
 }
 

@@ -118,6 +118,7 @@ private:
     };
 
     bool DependsOn(const std::string& layout, const std::string& control) const;
+    bool DependsOn(int layoutIndex, int slot) const;  // a base control by its slot
     Vec2 ValueOf(const Resolved& r, bool& active) const;
     Vec2 ComputeValue();
     float Magnitude(Vec2 v) const;

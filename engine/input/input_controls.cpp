@@ -90,6 +90,44 @@ const std::vector<std::string>& BaseControls(const std::string& layout) {
     return it == bases.end() ? none : it->second;
 }
 
+// The layouts in slot order, and for each its base controls by name.
+const char* const kLayouts[] = {"Keyboard", "Mouse", "Pointer", "Gamepad"};
+constexpr int kLayoutCount = sizeof kLayouts / sizeof kLayouts[0];
+
+struct LayoutSlots {
+    std::map<std::string, int> byName;
+    std::vector<bool> vector;
+};
+
+const LayoutSlots& SlotsOf(int layoutIndex) {
+    static const std::vector<LayoutSlots> all = [] {
+        std::vector<LayoutSlots> v(kLayoutCount);
+        for (int l = 0; l < kLayoutCount; ++l) {
+            const auto& names = BaseControls(kLayouts[l]);
+            for (size_t i = 0; i < names.size(); ++i) {
+                v[l].byName.emplace(names[i], static_cast<int>(i));
+                v[l].vector.push_back(InputControls::IsVector(kLayouts[l], names[i]));
+            }
+        }
+        return v;
+    }();
+    return all[layoutIndex];
+}
+
+DERIVEDCONTROL DerivedKind(const std::string& layout, const std::string& control) {
+    if (layout == "Keyboard") return DERIVEDCONTROL::EITHER;
+    if (control == "dpad") return DERIVEDCONTROL::DPAD;
+    if (control == "dpad/x") return DERIVEDCONTROL::DPAD_X;
+    if (control == "dpad/y") return DERIVEDCONTROL::DPAD_Y;
+    std::string part = control.substr(control.find('/') + 1);
+    if (part == "up") return DERIVEDCONTROL::STICK_UP;
+    if (part == "down") return DERIVEDCONTROL::STICK_DOWN;
+    if (part == "left") return DERIVEDCONTROL::STICK_LEFT;
+    if (part == "right") return DERIVEDCONTROL::STICK_RIGHT;
+    if (part == "x") return DERIVEDCONTROL::STICK_X;
+    return DERIVEDCONTROL::STICK_Y;
+}
+
 bool Contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
@@ -125,6 +163,10 @@ bool ControlPath::DependsOn(const std::string& layoutName, const std::string& ba
     return layout == layoutName && Contains(baseControls, baseControl);
 }
 
+bool ControlPath::DependsOn(int layoutIdx, int baseSlot) const {
+    return layoutIndex == layoutIdx && std::find(baseSlots.begin(), baseSlots.end(), baseSlot) != baseSlots.end();
+}
+
 std::optional<ControlPath> InputControls::Parse(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<ControlPath> {
         if (error) *error = why;
@@ -141,10 +183,36 @@ std::optional<ControlPath> InputControls::Parse(const std::string& path, std::st
     p.baseControls = Dependencies(p.layout, p.control);
     if (p.baseControls.empty()) return fail("unknown control \"" + p.control + "\" in \"" + path + "\"");
     p.isBase = IsBaseControl(p.layout, p.control);
+    p.isVector = IsVector(p.layout, p.control);
+    p.layoutIndex = LayoutIndex(p.layout);
+    for (const std::string& b : p.baseControls) p.baseSlots.push_back(BaseSlot(p.layoutIndex, b));
+    if (!p.isBase) p.derived = DerivedKind(p.layout, p.control);
     return p;
 }
 
 bool InputControls::IsLayout(const std::string& layout) { return !BaseControls(layout).empty(); }
+
+int InputControls::LayoutIndex(const std::string& layout) {
+    for (int l = 0; l < kLayoutCount; ++l)
+        if (layout == kLayouts[l]) return l;
+    return -1;
+}
+
+int InputControls::BaseCount(int layoutIndex) {
+    return layoutIndex < 0 || layoutIndex >= kLayoutCount ? 0 : static_cast<int>(SlotsOf(layoutIndex).vector.size());
+}
+
+int InputControls::BaseSlot(int layoutIndex, const std::string& control) {
+    if (layoutIndex < 0 || layoutIndex >= kLayoutCount) return -1;
+    const auto& byName = SlotsOf(layoutIndex).byName;
+    auto it = byName.find(control);
+    return it == byName.end() ? -1 : it->second;
+}
+
+bool InputControls::IsVectorSlot(int layoutIndex, int slot) {
+    if (slot < 0 || slot >= BaseCount(layoutIndex)) return false;
+    return SlotsOf(layoutIndex).vector[slot];
+}
 
 bool InputControls::IsBaseControl(const std::string& layout, const std::string& control) {
     return Contains(BaseControls(layout), control);

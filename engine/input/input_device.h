@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -18,8 +19,7 @@ enum class PADSTYLE { XBOX = 0, PLAYSTATION = 1 };
 
 class InputDevice {
 public:
-    InputDevice(int id, std::string layout, std::string name)
-        : id(id), layout(std::move(layout)), name(std::move(name)) {}
+    InputDevice(int id, std::string layout, std::string name);
     InputDevice(const InputDevice&) = delete;
     InputDevice& operator=(const InputDevice&) = delete;
 
@@ -31,12 +31,18 @@ public:
         auto it = values.find(control);
         return it == values.end() ? Vec2{} : it->second;
     }
+    // The same by the control's slot in its layout (InputControls::BaseSlot): what a read of
+    // a resolved path costs each frame.
+    Vec2 Read(int slot) const { return slot >= 0 && slot < static_cast<int>(slots.size()) ? slots[slot] : Vec2{}; }
+    int LayoutIndex() const { return layoutIndex; }
     const std::map<std::string, Vec2>& Values() const { return values; }
     bool IsGameController() const { return controller != nullptr; }
     // SDL's controller type when it is a real pad, else read from the name ("DualSense").
     PADSTYLE PadStyle() const;
 
-    // Written by the InputSystem only.
+    // Written by the InputSystem only, through Set and Clear (they keep the slots in step).
+    void Set(const std::string& control, Vec2 value);
+    void Clear();
     std::map<std::string, Vec2> values;
     // Game controllers opened from SDL.
     SDL_GameController* controller = nullptr;
@@ -48,6 +54,8 @@ private:
     int id;
     std::string layout;
     std::string name;
+    int layoutIndex = -1;
+    std::vector<Vec2> slots;  // base controls of the layout, by slot
 };
 
 }  // namespace fl

@@ -104,6 +104,23 @@ float Magnitude(const std::string& layout, const std::string& control, Vec2 v) {
     return InputControls::IsVector(layout, control) ? v.Length() : std::fabs(v.x);
 }
 
+// By slot: what resolved paths read every frame.
+Vec2 ReadSlot(int layoutIndex, int slot, bool isVector, const std::vector<int>* only) {
+    Vec2 best;
+    float bestMagnitude = 0;
+    for (auto& d : S().devices) {
+        if (d->LayoutIndex() != layoutIndex) continue;
+        if (only && std::find(only->begin(), only->end(), d->Id()) == only->end()) continue;
+        Vec2 v = d->Read(slot);
+        float m = isVector ? v.Length() : std::fabs(v.x);
+        if (m > bestMagnitude) {
+            best = v;
+            bestMagnitude = m;
+        }
+    }
+    return best;
+}
+
 Vec2 ReadBase(const std::string& layout, const std::string& control, const std::vector<int>* only) {
     Vec2 best;
     float bestMagnitude = 0;
@@ -166,8 +183,7 @@ void Apply(InputDevice* d, const std::string& control, Vec2 value) {
     if (before == value) return;
     if (CountsAsUse(*d, control, value)) s.lastUsed = d->Id();
     Vec2 aggregateBefore = ReadBase(d->Layout(), control, nullptr);
-    if (value == Vec2{}) d->values.erase(control);
-    else d->values[control] = value;
+    d->Set(control, value);
     Vec2 aggregateAfter = ReadBase(d->Layout(), control, nullptr);
     if (s.recording && !(aggregateBefore == aggregateAfter))
         s.record.entries.push_back({std::max(s.frame - s.recordBase, 0), d->Layout(), control, aggregateAfter});
@@ -422,32 +438,52 @@ void InputSystem::QueueEvent(const SDL_Event& event) {
 }
 
 Vec2 InputSystem::ReadControl(const ControlPath& path, const std::vector<int>* only) {
-    const std::string& c = path.control;
-    if (path.isBase) return ReadBase(path.layout, c, only);
-    auto scalar = [&](const char* base) { return std::fabs(ReadBase(path.layout, base, only).x); };
-    if (path.layout == "Keyboard") {
-        std::string side = c;
-        side[0] = static_cast<char>(side[0] - 'a' + 'A');
-        return {std::max(scalar(("left" + side).c_str()), scalar(("right" + side).c_str())), 0};
+    if (path.layoutIndex < 0 || path.baseSlots.size() != path.baseControls.size()) {
+        // Put together by hand rather than parsed: resolve it now.
+        auto parsed = InputControls::Parse(path.ToString());
+        return parsed && parsed->layoutIndex >= 0 ? ReadControl(*parsed, only) : Vec2{};
     }
-    if (path.layout == "Gamepad") {
-        if (c.rfind("dpad", 0) == 0) {
-            Vec2 v{scalar("dpad/right") - scalar("dpad/left"), scalar("dpad/up") - scalar("dpad/down")};
-            if (c == "dpad/x") return {v.x, 0};
-            if (c == "dpad/y") return {v.y, 0};
+    const int l = path.layoutIndex;
+    const std::vector<int>& slot = path.baseSlots;
+    auto scalar = [&](size_t i) { return std::fabs(ReadSlot(l, slot[i], false, only).x); };
+    auto stick = [&] { return ReadSlot(l, slot[0], true, only); };
+    switch (path.derived) {
+        case DERIVEDCONTROL::NONE: return ReadSlot(l, slot[0], path.isVector, only);
+        case DERIVEDCONTROL::EITHER: return {std::max(scalar(0), scalar(1)), 0};
+        case DERIVEDCONTROL::DPAD:
+        case DERIVEDCONTROL::DPAD_X:
+        case DERIVEDCONTROL::DPAD_Y: {
+            // Slots of up, down, left, right.
+            Vec2 v{scalar(3) - scalar(2), scalar(0) - scalar(1)};
+            if (path.derived == DERIVEDCONTROL::DPAD_X) return {v.x, 0};
+            if (path.derived == DERIVEDCONTROL::DPAD_Y) return {v.y, 0};
             return v;
         }
-        size_t slash = c.find('/');
-        Vec2 stick = ReadBase(path.layout, c.substr(0, slash), only);
-        std::string part = c.substr(slash + 1);
-        if (part == "up") return {std::max(0.0f, stick.y), 0};
-        if (part == "down") return {std::max(0.0f, -stick.y), 0};
-        if (part == "left") return {std::max(0.0f, -stick.x), 0};
-        if (part == "right") return {std::max(0.0f, stick.x), 0};
-        if (part == "x") return {stick.x, 0};
-        if (part == "y") return {stick.y, 0};
+        case DERIVEDCONTROL::STICK_UP: return {std::max(0.0f, stick().y), 0};
+        case DERIVEDCONTROL::STICK_DOWN: return {std::max(0.0f, -stick().y), 0};
+        case DERIVEDCONTROL::STICK_LEFT: return {std::max(0.0f, -stick().x), 0};
+        case DERIVEDCONTROL::STICK_RIGHT: return {std::max(0.0f, stick().x), 0};
+        case DERIVEDCONTROL::STICK_X: return {stick().x, 0};
+        case DERIVEDCONTROL::STICK_Y: return {stick().y, 0};
     }
     return {};
+}
+
+InputDevice::InputDevice(int id, std::string layout, std::string name)
+    : id(id), layout(std::move(layout)), name(std::move(name)) {
+    layoutIndex = InputControls::LayoutIndex(this->layout);
+    slots.resize(InputControls::BaseCount(layoutIndex));
+}
+
+void InputDevice::Set(const std::string& control, Vec2 value) {
+    if (value == Vec2{}) values.erase(control);
+    else values[control] = value;
+    if (int slot = InputControls::BaseSlot(layoutIndex, control); slot >= 0) slots[slot] = value;
+}
+
+void InputDevice::Clear() {
+    values.clear();
+    std::fill(slots.begin(), slots.end(), Vec2{});
 }
 
 PADSTYLE InputDevice::PadStyle() const {
@@ -558,7 +594,7 @@ bool InputSystem::StartReplay(const std::string& path) {
     s.replaying = true;
     s.replayNext = 0;
     // Only the replay moves the pointer now; a live position left over would outweigh it.
-    if (InputDevice* pointer = FindDevice(s.pointer)) pointer->values.clear();
+    if (InputDevice* pointer = FindDevice(s.pointer)) pointer->Clear();
     // Frame numbers of the file count from the next update.
     s.replayBase = s.frame + 1;
     for (auto& e : s.replay.entries) e.frame += s.replayBase;

@@ -175,10 +175,12 @@ void WinCelebration::OnDisable() {
 }
 
 bool WinCelebration::ConfirmPressed() {
-    const bool down = fl::InputSystem::ReadControl("<Keyboard>/enter").x > 0.5f ||
-                      fl::InputSystem::ReadControl("<Keyboard>/space").x > 0.5f ||
-                      fl::InputSystem::ReadControl("<Gamepad>/buttonSouth").x > 0.5f ||
-                      fl::InputSystem::ReadControl("<Pointer>/press").x > 0.5f;
+    static const fl::ControlPath enter = *fl::InputControls::Parse("<Keyboard>/enter");
+    static const fl::ControlPath space = *fl::InputControls::Parse("<Keyboard>/space");
+    static const fl::ControlPath south = *fl::InputControls::Parse("<Gamepad>/buttonSouth");
+    static const fl::ControlPath press = *fl::InputControls::Parse("<Pointer>/press");
+    const bool down = fl::InputSystem::ReadControl(enter).x > 0.5f || fl::InputSystem::ReadControl(space).x > 0.5f ||
+                      fl::InputSystem::ReadControl(south).x > 0.5f || fl::InputSystem::ReadControl(press).x > 0.5f;
     const bool pressed = down && !confirmHeld;
     confirmHeld = down;
     return pressed;
