@@ -233,6 +233,8 @@ void LevelsMenuPC::OnModeChange(int mode) {
     do {
         currentMode = ((currentMode + mode) % n + n) % n;
     } while (currentMode >= static_cast<int>(opened.size()) || !opened[currentMode]);
+    // A refusal speaks of the mode it was given in: it must not stay over the next one.
+    if (refuseLabel) refuseLabel->GetEntity()->SetActive(false);
     ButtonClickSFX();
     if (currentMode != 0) OnLevelChange(1);
     else ShowPage();

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/platform/preferences.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_event_system.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/menus/main_menu.h"
 #include "game/progress/preference_keys.h"
@@ -87,6 +89,11 @@ void SettingsMenuPC::ChangePage(int num) {
     for (fl::Entity* page : pages)
         if (page) page->SetActive(false);
     if (fl::Entity* page = pages[currentPageNum]) page->SetActive(true);
+    // The focus may have been on a button of the page just hidden: nothing would show it
+    // and the arrows would start from nowhere, so it comes back to the menu's own button.
+    fl::UIEventSystem* ui = fl::UIEventSystem::Of(GetWorld());
+    fl::Button* focused = ui ? ui->Selected() : nullptr;
+    if (!focused || !focused->IsUsable()) SelectSelectedButton();
 }
 
 void SettingsMenuPC::ShowMenu() {

@@ -223,4 +223,18 @@ TEST(LevelMap, AMoveOntoAClosedLevelSaysWhyItIsRefused) {
     EXPECT_EQ(map.lm->RefuseReason(), "");
 }
 
+// A refusal given in one mode goes with it: Story must not go on saying that a run plays
+// the levels in order.
+TEST(LevelMap, ARefusalDoesNotOutliveItsMode) {
+    Map map;
+    map.Progress().SetGameModesOpened({true, true, false});
+    map.lm->SetCurrentMode(1);
+    map.lm->SetCurrentLevel(0);
+    map.lm->OnLevelChange(1);
+    ASSERT_EQ(map.lm->RefuseReason(), "A RUN PLAYS THE LEVELS IN ORDER");
+    map.lm->OnModeChange(1);
+    ASSERT_EQ(map.lm->CurrentMode(), 0);
+    EXPECT_EQ(map.lm->RefuseReason(), "");
+}
+
 }  // namespace

@@ -53,6 +53,24 @@ TEST(Settings, TheMenuAlwaysOpensOnTheFirstPage) {
     EXPECT_FALSE(settings->pages[1]->ActiveSelf());
 }
 
+// Turning the page from a button of that page (a volume button, DEFAULTS) must leave the
+// focus on a button the player sees, or the arrows and Enter act on nothing visible.
+TEST(Settings, TurningThePageKeepsTheFocusOnAVisibleButton) {
+    menustest::Game game("Menu");
+    game.Frames(1);
+    auto* settings = dynamic_cast<SettingsMenuPC*>(SettingsMenu::Instance());
+    SettingsMenu::Open();
+    fl::Entity* minus = settings->pages[0]->FindChild("AmbDown");
+    ASSERT_NE(minus, nullptr);
+    minus->GetComponent<fl::Button>()->Select();
+    for (int page = 1; page <= static_cast<int>(settings->pages.size()); ++page) {
+        settings->ChangePage(1);
+        fl::Button* focused = fl::UIEventSystem::Of(game.world)->Selected();
+        ASSERT_NE(focused, nullptr) << page;
+        EXPECT_TRUE(focused->IsUsable()) << page << " " << focused->GetEntity()->Name();
+    }
+}
+
 TEST(Shop, CoinItemsAddToTheStoredBalanceTheAdsItemSwitchesAdsOffAndOthersClose) {
     menustest::Game game("Menu");
     game.Frames(1);
