@@ -103,6 +103,15 @@ void MapLevelBadges::PlaceNamePlate() {
     a.x = std::clamp(a.x, 0.1f, 0.9f);
     a.y = std::clamp(a.y, 0.05f, 0.95f);
     rect->anchorMin = rect->anchorMax = a;
+    rect->position = {};
+    // Lamps near the left edge sit under the mode's panel: the plate moves right, clear of
+    // it, rather than hide the name behind it.
+    const fl::Box placed = rect->ScreenRect();
+    for (fl::Entity* panel : lm->modeObjects) {
+        if (!panel || !panel->ActiveInHierarchy()) continue;
+        const fl::Box box = fl::UIRect::RectOf(panel);
+        if (placed.Overlaps(box)) rect->position.x = box.Max().x + 2.0f - placed.Min().x;
+    }
     Show(plate, true);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/render/light_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/move_on_map.h"
@@ -221,6 +222,21 @@ TEST(LevelMap, AMoveOntoAClosedLevelSaysWhyItIsRefused) {
     EXPECT_EQ(map.lm->RefuseReason(), "THICKET IS LOCKED: CLEAR GROVE FIRST");
     map.Frames(60 * 3);  // the line goes after a while
     EXPECT_EQ(map.lm->RefuseReason(), "");
+}
+
+// The name over a lamp near the map's left edge must not slide under the mode's panel.
+TEST(LevelMap, TheLevelNameStaysClearOfTheModePanel) {
+    Map map;
+    map.Progress().SetOpenedLevels(3);
+    for (int level = 0; level < 3; ++level) {
+        map.lm->SetCurrentLevel(level);
+        map.lm->ShowPage();
+        map.Frames(60);
+        ASSERT_TRUE(map.lm->levelNamePlate->ActiveSelf());
+        const fl::Box plate = fl::UIRect::RectOf(map.lm->levelNamePlate);
+        const fl::Box panel = fl::UIRect::RectOf(map.lm->modeObjects[0]);
+        EXPECT_FALSE(plate.Overlaps(panel)) << level << ": plate at " << plate.Min().x << "," << plate.Min().y;
+    }
 }
 
 // A refusal given in one mode goes with it: Story must not go on saying that a run plays
