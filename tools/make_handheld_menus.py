@@ -212,7 +212,7 @@ def unlock_menu():
             {"type": "Canvas", "sortingOrder": 8},
             fill(),
             image(color=BACKDROP, catch=True),
-            {"type": "LevelUnlockMenu", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
+            {"type": "LevelUnlockMenu", "unlockJingle": "jingle_unlock", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
              "selectedButton": "Box/Open", "levelNameLabel": "Box/LevelName", "levelPriceLabel": "Box/Price",
              "coinsAmountLabel": "Box/Coins"},
         ],
@@ -305,6 +305,8 @@ def game_menu():
         *mark_row("Time", 62, "ui_clock", "TimeMark", "TimeAmount"),
         *mark_row("Fruit", 77, "ui_fruit", "FruitMark", "FruitAmount"),
         node("SkipHint", [rect(0, 94, 210, 10), text("TAP TO SKIP", 1, SKY)], active=False),
+        # Shown at the end of the count when a lamp brought the hero back: no time or no-damage mark.
+        node("CheckpointNote", [rect(0, 94, 210, 10), text("CHECKPOINT USED: NO RECORD", 1, SKY)], active=False),
         button("Next", 8, 110, 62, 24, "NEXT", "GameMenuMobile", "OnNextPressed", scale=1),
         button("Retry", 74, 110, 62, 24, "RETRY", "GameMenuMobile", "OnRestartPressed", scale=1),
         button("Levels", 140, 110, 62, 24, "LEVELS", "GameMenuMobile", "OnLevelMenuPressed", scale=1),
@@ -314,6 +316,7 @@ def game_menu():
         "rows": ["WinPopup/Box/CoinsEarned", "WinPopup/Box/HeartAmount", "WinPopup/Box/TimeAmount",
                  "WinPopup/Box/FruitAmount"],
         "marks": [None, "WinPopup/Box/HeartMark", "WinPopup/Box/TimeMark", "WinPopup/Box/FruitMark"],
+        "badges": ["WinPopup/Box/CheckpointNote"],
         "heroFigure": "WinPopup/Box/Pose", "skipHint": "WinPopup/Box/SkipHint",
         "sparks": ["WinPopup/Spark%d" % i for i in range(spark_count)],
         "burstSeconds": 1.6, "sparkSpeed": 170, "tickSFX": MOVE, "stampSFX": "event:/items/coin"})
@@ -336,7 +339,8 @@ def game_menu():
              "heartAmount": "WinPopup/Box/HeartAmount", "timeAmount": "WinPopup/Box/TimeAmount",
              "fruitAmount": "WinPopup/Box/FruitAmount", "heartImg": "WinPopup/Box/HeartMark",
              "timeImg": "WinPopup/Box/TimeMark", "fruitImg": "WinPopup/Box/FruitMark",
-             "coinsEarned": "WinPopup/Box/CoinsEarned", "failPopup": "FailPopup"},
+             "coinsEarned": "WinPopup/Box/CoinsEarned", "failPopup": "FailPopup",
+             "checkpointNote": "WinPopup/Box/CheckpointNote"},
             {"type": "BasicAds"},
         ],
         "children": [node("Hud", [fill()], hud), pause, stick, buttons, win, fail],
@@ -344,6 +348,16 @@ def game_menu():
 
 
 # ---- settings and shop ---------------------------------------------------------------------------
+
+def switch(name, x, y, op):
+    return {"template": "MenuButton", "name": name, "components": [
+        rect(x, y, 100, 22),
+        {"type": "Button", "onClick": [call("SettingsMenuMobile", op)],
+         "onSelect": [call("SettingsMenuMobile", "ButtonSelectSFX")]}],
+        "children": [{"name": "Label", "components": [{"type": "Text", "text": ""}]},
+                     icon("Off", "ui_switch_off", 37, 7, 26, 8),
+                     icon("On", "ui_switch_on", 37, 7, 26, 8, active=False)]}
+
 
 def settings_menu():
     def volume_row(y, caption, value_name, op):
@@ -359,22 +373,18 @@ def settings_menu():
             image(color=BACKDROP, catch=True),
             {"type": "SettingsMenuMobile", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
              "selectedButton": "Box/Back", "soundValue": "Box/Music", "fxValue": "Box/Effects",
-             "stickSwImage": "Box/Stick/On"},
+             "stickSwImage": "Box/Stick/On", "checkpointsSwImage": "Box/Checkpoints/On"},
         ],
-        "children": [panel("Box", 0, 0, 220, 170, [
+        "children": [panel("Box", 0, 0, 220, 196, [
             label("Title", 0, 10, 220, 14, "SETTINGS", 2, GOLD),
             *volume_row(36, "MUSIC", "Music", "OnChangeAmbVolume"),
             *volume_row(64, "EFFECTS", "Effects", "OnChangeFXVolume"),
             label("StickCaption", 16, 99, 80, 10, "STICK", 1, SKY, "LEFT"),
-            {"template": "MenuButton", "name": "Stick", "components": [
-                rect(100, 94, 100, 22),
-                {"type": "Button", "onClick": [call("SettingsMenuMobile", "OnStickEnable")],
-                 "onSelect": [call("SettingsMenuMobile", "ButtonSelectSFX")]}],
-             "children": [{"name": "Label", "components": [{"type": "Text", "text": ""}]},
-                          icon("Off", "ui_switch_off", 37, 7, 26, 8),
-                          icon("On", "ui_switch_on", 37, 7, 26, 8, active=False)]},
+            switch("Stick", 100, 94, "OnStickEnable"),
             label("StickHint", 0, 120, 220, 10, "ON: STICK   OFF: BUTTONS", 1, SKY),
-            button("Back", 60, 138, 100, 22, "BACK", "SettingsMenuMobile", "OnBackPressed"),
+            label("CheckpointsCaption", 16, 143, 80, 10, "CHECKPOINTS", 1, SKY, "LEFT"),
+            switch("Checkpoints", 100, 138, "OnCheckpointsEnable"),
+            button("Back", 60, 166, 100, 22, "BACK", "SettingsMenuMobile", "OnBackPressed"),
         ])],
     }
 

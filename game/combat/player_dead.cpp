@@ -2,7 +2,9 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "game/combat/unit_hurt.h"
+#include "game/run/checkpoint.h"
 #include "game/units/unit_animator.h"
 #include "game/units/unit_main.h"
 #include "game/units/unit_state.h"
@@ -35,6 +37,12 @@ void PlayerDead::OnUpdate() {
 }
 
 void PlayerDead::AE_DeathDustEnd() {
+    // With the checkpoints assist a lit lamp takes the hero back: no failure to announce.
+    if (Checkpoint::BringBack(*GetWorld())) {
+        GetEntity()->SetActive(false);
+        GetWorld()->Destroy(GetEntity());
+        return;
+    }
     OnPlayerDead.Raise();
     GetEntity()->SetActive(false);
 }

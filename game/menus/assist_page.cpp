@@ -17,11 +17,13 @@ FL_DESCRIBE(AssistPage) {
         .Field("speedValue", &AssistPage::speedValue)
         .Field("shakeValue", &AssistPage::shakeValue)
         .Field("ghostValue", &AssistPage::ghostValue)
+        .Field("checkpointsValue", &AssistPage::checkpointsValue)
         .Op("OnChangeCoyote", &AssistPage::OnChangeCoyote)
         .Op("OnChangeBuffer", &AssistPage::OnChangeBuffer)
         .Op("OnChangeSpeed", &AssistPage::OnChangeSpeed)
         .Op("OnToggleShake", &AssistPage::OnToggleShake)
-        .Op("OnToggleGhost", &AssistPage::OnToggleGhost);
+        .Op("OnToggleGhost", &AssistPage::OnToggleGhost)
+        .Op("OnToggleCheckpoints", &AssistPage::OnToggleCheckpoints);
 }
 
 namespace {
@@ -69,12 +71,19 @@ void AssistPage::OnToggleGhost() {
     Show();
 }
 
+void AssistPage::OnToggleCheckpoints() {
+    Click();
+    AssistOptions::Store(AssistOptions::kCheckpoints, AssistOptions::Stored(AssistOptions::kCheckpoints) > 0 ? 0 : 1);
+    Show();
+}
+
 void AssistPage::Show() {
     SetText(coyoteValue, Window(AssistOptions::Stored(AssistOptions::kCoyote)));
     SetText(bufferValue, Window(AssistOptions::Stored(AssistOptions::kBuffer)));
     SetText(speedValue, std::to_string(static_cast<int>(std::lround(AssistOptions::Stored(AssistOptions::kSpeed) * 100))) + "%");
     SetText(shakeValue, CameraShake::Enabled() ? "ON" : "OFF");
     SetText(ghostValue, GhostRun::Enabled() ? "ON" : "OFF");
+    SetText(checkpointsValue, AssistOptions::Stored(AssistOptions::kCheckpoints) > 0 ? "ON" : "OFF");
 }
 
 }  // namespace frost

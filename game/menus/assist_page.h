@@ -1,6 +1,6 @@
 // AssistPage: the "Assist" page of the desktop settings: coyote time and jump buffer in
 // steps of 0.05 s (0 = off), game speed in steps of 10 % (50..100), and the switches for
-// screen shake and the ghost of the best run. Every change is stored at once.
+// screen shake, the ghost of the best run and the checkpoints. Every change is stored at once.
 #pragma once
 
 #include "engine/core/component.h"
@@ -20,12 +20,14 @@ public:
     fl::Text* speedValue = nullptr;
     fl::Text* shakeValue = nullptr;
     fl::Text* ghostValue = nullptr;
+    fl::Text* checkpointsValue = nullptr;
 
     void OnChangeCoyote(float step);
     void OnChangeBuffer(float step);
     void OnChangeSpeed(float step);
     void OnToggleShake();
     void OnToggleGhost();
+    void OnToggleCheckpoints();
     void Show();
 
 protected:

@@ -1,5 +1,7 @@
 #include "game/menus/game_menu_mobile.h"
 
+#include <algorithm>
+
 #include "engine/ui/button.h"
 #include "engine/ui/ui_panel.h"
 #include "game/menus/win_celebration.h"
@@ -20,6 +22,7 @@
 #include "game/progress/level_loader.h"
 #include "game/progress/preference_keys.h"
 #include "game/run/coin_item.h"
+#include "game/run/checkpoint.h"
 #include "game/run/fruit_item.h"
 #include "game/run/player_finish.h"
 #include "game/run/player_spawner.h"
@@ -47,6 +50,7 @@ FL_DESCRIBE(GameMenuMobile) {
         .Field("timeImg", &GameMenuMobile::timeImg)
         .Field("fruitImg", &GameMenuMobile::fruitImg)
         .Field("failPopup", &GameMenuMobile::failPopup)
+        .Field("checkpointNote", &GameMenuMobile::checkpointNote)
         .Op("OnPausePressed", &GameMenuMobile::OnPausePressed)
         .Op("OnRestartPressed", &GameMenuMobile::OnRestartPressed)
         .Op("OnLevelMenuPressed", &GameMenuMobile::OnLevelMenuPressed)
@@ -118,6 +122,7 @@ void GameMenuMobile::OnStart() {
         PlayerSpawner::OnPlayerSpawn.Add(this, &GameMenuMobile::Initialize);
         PlayerFinish::OnPlayerFinish.Add(this, &GameMenuMobile::LevelWin);
         PlayerDead::OnPlayerDead.Add(this, &GameMenuMobile::LevelFail);
+        Checkpoint::OnCheckpointRestart.Add(this, &GameMenuMobile::CheckpointRestart);
         actions->Menu().Pause()->performed.Add(this, [this](const CallbackContext&) { OnPausePressed(); });
     }
     SetUpControlsAndCoins();
@@ -132,6 +137,7 @@ void GameMenuMobile::OnDestroy() {
         PlayerSpawner::OnPlayerSpawn.Remove(this, &GameMenuMobile::Initialize);
         PlayerFinish::OnPlayerFinish.Remove(this, &GameMenuMobile::LevelWin);
         PlayerDead::OnPlayerDead.Remove(this, &GameMenuMobile::LevelFail);
+        Checkpoint::OnCheckpointRestart.Remove(this, &GameMenuMobile::CheckpointRestart);
         actions->Menu().Pause()->performed.Remove(this);
     }
     GameMenu::OnDestroy();
@@ -152,6 +158,16 @@ LevelMobile* GameMenuMobile::ChosenLevel(bool logMissing) {
 
 void GameMenuMobile::Initialize(fl::Entity* newPlayer) {
     player = newPlayer;
+    if (Checkpoint::BroughtBack(*GetWorld(), newPlayer)) {
+        // The same attempt goes on: its seconds, the coins to pay and the counts the restart left.
+        int current = 0;
+        ReadHeroHealth(newPlayer, current, health);
+        Show(heart1, true);
+        Show(heart2, true);
+        Show(heart3, true);
+        return;
+    }
+    checkpointUsed = false;
     popupOpened = false;
     levelPassed = false;
     SetCurrentSeconds(0);
@@ -208,6 +224,12 @@ void GameMenuMobile::FruitCounterUpdate() { SetFruitsNum(fruitsNum + 1); }
 
 void GameMenuMobile::CoinCounterUpdate() { SetCoinsNum(coinsNum + 1); }
 
+void GameMenuMobile::CheckpointRestart(int coins, int fruits) {
+    checkpointUsed = true;
+    SetCoinsNum(std::max(0, coinsNum - coins));
+    SetFruitsNum(std::max(0, fruitsNum - fruits));
+}
+
 void GameMenuMobile::OnPausePressed() {
     fl::Time::SetTimeScale(0.0f);
     PauseMenu::Open();
@@ -228,6 +250,8 @@ void GameMenuMobile::LevelWin() {
     ReadHeroHealth(GetWorld()->FindWithTag("Player"), current, maximum);
     SetText(heartAmount, std::to_string(current) + "/" + std::to_string(maximum));
     Show(heartImg, false);
+    // Brought back at a lamp: the level's coins and fruits count, but no time or no-damage mark.
+    Show(checkpointNote, checkpointUsed);
     if (!r) {
         // A level no pack holds has no marks to earn or coins to pay; the popup still
         // comes up, so the win never leaves the player in a frozen level.
@@ -249,7 +273,7 @@ void GameMenuMobile::LevelWin() {
     if (update.TookIn()) LevelKeys::ReadStored(*r, fl::Preferences::Store());
     const int coinsBefore = StoredCoins();
     int coins = coinsBefore;
-    if (current == maximum) {
+    if (current == maximum && !checkpointUsed) {
         Show(heartImg, true);
         if (!r->NoDamadge()) {
             Store(LevelKeys::NoDamadge(*r), 1);
@@ -260,7 +284,7 @@ void GameMenuMobile::LevelWin() {
 
     SetText(timeAmount, std::to_string(currentSeconds) + "/" + std::to_string(r->SecondsRecord()));
     Show(timeImg, false);
-    if (r->TimeMarkFor(currentSeconds)) {
+    if (!checkpointUsed && r->TimeMarkFor(currentSeconds)) {
         Show(timeImg, true);
         if (!r->TimeMarkFor(r->SecondsSpend())) ++coins;  // earned for the first time
         if (r->SecondsSpend() == 0 || currentSeconds < r->SecondsSpend()) {

@@ -40,6 +40,7 @@ public:
     fl::Entity* fruitImg = nullptr;
     fl::Text* coinsEarned = nullptr;  // win popup: the coins this win paid ("+5")
     fl::Entity* failPopup = nullptr;
+    fl::Entity* checkpointNote = nullptr;  // win popup: shown when a lamp brought the hero back
 
     void Initialize(fl::Entity* newPlayer) override;
     // The handheld display follows no hero switches; calling this is an error.
@@ -55,6 +56,9 @@ public:
     void LevelFail();
     void FruitCounterUpdate();
     void CoinCounterUpdate();
+    // A lamp brought the hero back: the coins and fruits put back leave the counts.
+    void CheckpointRestart(int coins, int fruits);
+    bool CheckpointUsed() const { return checkpointUsed; }
 
     int CurrentSeconds() const { return currentSeconds; }
     void SetCurrentSeconds(int v);
@@ -88,6 +92,7 @@ private:
     fl::EntityRef player;
     int health = 0;
     bool adsOff = false;
+    bool checkpointUsed = false;
     float currentTime = 0.0f;
     int currentSeconds = 0;
     int coinsNum = 0;

@@ -1,5 +1,6 @@
 #include "game/menus/game_menu_pc.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/audio/audio.h"
@@ -20,6 +21,7 @@
 #include "game/menus/win_celebration.h"
 #include "game/shared/shared_types.h"
 #include "game/progress/level_loader.h"
+#include "game/run/checkpoint.h"
 #include "game/run/coin_item.h"
 #include "game/run/fruit_item.h"
 #include "game/run/player_finish.h"
@@ -53,6 +55,7 @@ FL_DESCRIBE(GameMenuPC) {
         .Field("coinAmount", &GameMenuPC::coinAmount)
         .Field("newBestTime", &GameMenuPC::newBestTime)
         .Field("newBestFruit", &GameMenuPC::newBestFruit)
+        .Field("checkpointNote", &GameMenuPC::checkpointNote)
         .Field("nextButton", &GameMenuPC::nextButton)
         .Field("retryButton", &GameMenuPC::retryButton)
         .Field("failPopup", &GameMenuPC::failPopup)
@@ -131,6 +134,7 @@ void GameMenuPC::OnStart() {
         PlayerSpawner::OnPlayerChange.Add(this, &GameMenuPC::SetPlayerHealth);
         PlayerFinish::OnPlayerFinish.Add(this, &GameMenuPC::LevelWin);
         PlayerDead::OnPlayerDead.Add(this, &GameMenuPC::LevelFail);
+        Checkpoint::OnCheckpointRestart.Add(this, &GameMenuPC::CheckpointRestart);
         actions->Menu().Pause()->performed.Add(this, [this](const CallbackContext&) { OnPausePressed(); });
         actions->CharacterControls().ChangeCharacter()->performed.Add(
             this, [this](const CallbackContext& c) { OnChangeCharacterPerformed(c.ReadValue<float>()); });
@@ -143,6 +147,7 @@ void GameMenuPC::OnStart() {
     SetText(fruitsAmount, "");
     Show(winPopup, false);
     Show(failPopup, false);
+    Show(checkpointNote, false);
     coinsNum = 0;
 }
 
@@ -154,6 +159,7 @@ void GameMenuPC::OnDestroy() {
         PlayerSpawner::OnPlayerChange.Remove(this, &GameMenuPC::SetPlayerHealth);
         PlayerFinish::OnPlayerFinish.Remove(this, &GameMenuPC::LevelWin);
         PlayerDead::OnPlayerDead.Remove(this, &GameMenuPC::LevelFail);
+        Checkpoint::OnCheckpointRestart.Remove(this, &GameMenuPC::CheckpointRestart);
         actions->Menu().Pause()->performed.Remove(this);
         actions->CharacterControls().ChangeCharacter()->performed.Remove(this);
     }
@@ -196,6 +202,13 @@ void GameMenuPC::MatchCurrentLevelToScene() {
 
 void GameMenuPC::Initialize(fl::Entity* player) {
     activeHero = player;
+    if (Checkpoint::BroughtBack(*GetWorld(), player)) {
+        // The same attempt goes on: its clock, and the counts the restart left.
+        SetPlayerHealth(player);
+        ShowCoins();
+        return;
+    }
+    checkpointUsed = false;
     MatchCurrentLevelToScene();
     LevelsPC* lv = Progress();
     const int mode = Mode();
@@ -269,6 +282,15 @@ void GameMenuPC::FruitCounterUpdate() {
     else SetText(fruitsAmount, std::to_string(fruitsCollected));
 }
 
+void GameMenuPC::CheckpointRestart(int coins, int fruits) {
+    checkpointUsed = true;
+    coinsNum = std::max(0, coinsNum - coins);
+    fruitsCollected = std::max(0, fruitsCollected - fruits);
+    ShowCoins();
+    if (Mode() == 0) SetText(fruitsAmount, std::to_string(fruitsCollected) + "/" + std::to_string(fruitsOnLevel));
+    else SetText(fruitsAmount, std::to_string(fruitsCollected));
+}
+
 void GameMenuPC::ShowCoins() {
     for (int i = 0; i < static_cast<int>(coinsAmount.size()); ++i) Show(coinsAmount[i], i < coinsNum);
 }
@@ -303,6 +325,8 @@ void GameMenuPC::LevelWin() {
     Show(timeImg, true);
     Show(newBestTime, false);
     Show(newBestFruit, false);
+    // Brought back at a lamp: the level counts as cleared, but no time or no-damage mark.
+    Show(checkpointNote, checkpointUsed);
     SetText(coinAmount, std::to_string(coinsNum) + "/" + std::to_string(coinsAmount.size()));
     SetText(timeAmount, TimeLabel(currentTime));
     SetText(time, TimeLabel(currentTime));
@@ -343,7 +367,7 @@ void GameMenuPC::LevelWin() {
         int current = 0, maximum = 0;
         ReadHeroHealth(activeHero.Get(), current, maximum);
         SetText(heartAmount, std::to_string(current) + "/" + std::to_string(maximum));
-        if (current == maximum) {
+        if (current == maximum && !checkpointUsed) {
             r.SetNoDamadge(true);
             Show(heartImg, true);
         }
@@ -354,7 +378,9 @@ void GameMenuPC::LevelWin() {
         r.SetFruitsCollected(fruitsCollected);
         const int hero = lm->CurrentHero();
         auto& times = r.LevelTimeStoryMode();
-        if (hero >= 0 && hero < static_cast<int>(times.size())) {
+        if (checkpointUsed) {
+            // No best time from a run a lamp took back.
+        } else if (hero >= 0 && hero < static_cast<int>(times.size())) {
             if (currentTime < times[hero] || times[hero] == 0) {
                 // A first win sets the record too, but beats none: only a faster time is news.
                 Show(newBestTime, times[hero] > 0);

@@ -43,6 +43,7 @@ public:
     fl::Text* coinAmount = nullptr;        // win popup: coins taken of the level's coins
     fl::Entity* newBestTime = nullptr;     // win popup: shown when the time beat the record
     fl::Entity* newBestFruit = nullptr;    // win popup: shown when more fruits were taken than ever
+    fl::Entity* checkpointNote = nullptr;  // win popup: shown when a lamp brought the hero back
     fl::Button* nextButton = nullptr;
     fl::Button* retryButton = nullptr;
     fl::Entity* failPopup = nullptr;
@@ -61,6 +62,10 @@ public:
     void LevelFail();
     void FruitCounterUpdate();
     void CoinCounterIncrease();
+    // A lamp brought the hero back: the coins and fruits put back leave the counts.
+    void CheckpointRestart(int coins, int fruits);
+    // This attempt had the hero brought back at a lamp: it sets no record.
+    bool CheckpointUsed() const { return checkpointUsed; }
 
     fl::Entity* ActiveHero() const { return activeHero.Get(); }
     int HealthMax() const { return healthMax; }
@@ -94,6 +99,7 @@ private:
     float currentTime = 0.0f;
     bool popupOpened = false;
     bool continued = false;  // a paid continue: the run keeps the reduced fruit count
+    bool checkpointUsed = false;
     bool subscribed = false;
 };
 

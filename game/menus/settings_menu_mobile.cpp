@@ -3,13 +3,16 @@
 #include "engine/core/entity.h"
 #include "engine/platform/preferences.h"
 #include "game/progress/preference_keys.h"
+#include "game/units/assist_options.h"
 
 namespace frost {
 
 FL_DESCRIBE(SettingsMenuMobile) {
     type.Base<SettingsMenu>()
         .Field("stickSwImage", &SettingsMenuMobile::stickSwImage)
-        .Op("OnStickEnable", &SettingsMenuMobile::OnStickEnable);
+        .Field("checkpointsSwImage", &SettingsMenuMobile::checkpointsSwImage)
+        .Op("OnStickEnable", &SettingsMenuMobile::OnStickEnable)
+        .Op("OnCheckpointsEnable", &SettingsMenuMobile::OnCheckpointsEnable);
 }
 
 void SettingsMenuMobile::ShowMenu() {
@@ -19,6 +22,14 @@ void SettingsMenuMobile::ShowMenu() {
         fl::Preferences::Save();
     }
     if (stickSwImage) stickSwImage->SetActive(fl::Preferences::GetInt(PrefKeys::joystickEnabled) > 0);
+    if (checkpointsSwImage) checkpointsSwImage->SetActive(AssistOptions::Stored(AssistOptions::kCheckpoints) > 0);
+}
+
+void SettingsMenuMobile::OnCheckpointsEnable() {
+    ButtonClickSFX();
+    const bool on = AssistOptions::Stored(AssistOptions::kCheckpoints) <= 0;
+    AssistOptions::Store(AssistOptions::kCheckpoints, on ? 1 : 0);
+    if (checkpointsSwImage) checkpointsSwImage->SetActive(on);
 }
 
 void SettingsMenuMobile::OnStickEnable() {

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "game/menus/levels_menu_mobile.h"
+#include "game/run/checkpoint.h"
 #include "game/units/unit_sfx.h"
 
 namespace frost {
@@ -48,7 +49,18 @@ void CoinItem::OnTriggerEnter(fl::Collider& other) {
         GetWorld()->Instantiate(*collectCoinVFX, GetEntity()->Position(), {});
     else
         fl::Log::Error("CoinItem " + GetEntity()->Name() + " has no collectCoinVFX");
-    GetWorld()->Destroy(GetEntity());
+    // Taken since the last lamp, it is only hidden: dying brings it back (Checkpoint).
+    if (!Checkpoint::HoldPickup(*GetWorld(), GetEntity())) GetWorld()->Destroy(GetEntity());
+}
+
+void CoinItem::PutBack() {
+    collected = false;
+    LevelsMenuMobile* lm = LevelsMenuMobile::Of(*GetWorld());
+    if (lm && lm->IsMobileDevice())
+        if (LevelMobile* level = lm->CurrentLevelRecord())
+            if (coinNum >= 0 && coinNum < static_cast<int>(level->CoinEnabled().size()))
+                level->CoinEnabled()[coinNum] = true;
+    GetEntity()->SetActive(true);
 }
 
 }  // namespace frost

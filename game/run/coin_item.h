@@ -24,6 +24,8 @@ public:
     int coinNum = 0;
 
     void OnTriggerEnter(fl::Collider& other) override;
+    // A coin a lamp held goes back into the level (and on a handheld back into its record).
+    void PutBack();
 
 protected:
     void OnStart() override;

@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "game/run/checkpoint.h"
 #include "game/units/unit_sfx.h"
 
 namespace frost {
@@ -24,12 +25,17 @@ void FruitItem::OnStart() {
 
 void FruitItem::OnTriggerEnter(fl::Collider& other) {
     if (!other.GetEntity()->CompareTag("Player")) return;
-    if (collected) return;
+    if (collected || !GetEntity()->ActiveInHierarchy()) return;
     collected = true;
     OnCollectFruit.Raise();
     if (uSFX) uSFX->PlaySFX(collectFruitSFX, true);
     if (collectFruitVFX) GetWorld()->Instantiate(*collectFruitVFX, GetEntity()->Position(), {});
-    GetWorld()->Destroy(GetEntity());
+    if (!Checkpoint::HoldPickup(*GetWorld(), GetEntity())) GetWorld()->Destroy(GetEntity());
+}
+
+void FruitItem::PutBack() {
+    collected = false;
+    GetEntity()->SetActive(true);
 }
 
 void FruitItemSpawner::OnStart() {

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<fl::Template> collectFruitVFX;  // optional
 
     void OnTriggerEnter(fl::Collider& other) override;
+    // A fruit a lamp held goes back into the level.
+    void PutBack();
 
 protected:
     void OnStart() override;

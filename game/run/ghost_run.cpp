@@ -21,6 +21,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/progress/preference_keys.h"
+#include "game/run/checkpoint.h"
 #include "game/run/player_finish.h"
 
 namespace frost {
@@ -68,6 +69,8 @@ void GhostRun::OnStart() {
     current.level = GetWorld()->Scenes().ActiveSceneName();
     current.hero = Hero();
     PlayerFinish::OnPlayerFinish.Add(this, &GhostRun::OnFinish);
+    // A run a lamp took back is no run to race: it is never kept.
+    Checkpoint::OnCheckpointRestart.Add(this, [this](int, int) { checkpointUsed = true; });
     subscribed = true;
     if (!StoryRun()) return;
     StartRoutine(Follow());
@@ -101,7 +104,10 @@ void GhostRun::OnStart() {
 }
 
 void GhostRun::OnDestroy() {
-    if (subscribed) PlayerFinish::OnPlayerFinish.Remove(this, &GhostRun::OnFinish);
+    if (subscribed) {
+        PlayerFinish::OnPlayerFinish.Remove(this, &GhostRun::OnFinish);
+        Checkpoint::OnCheckpointRestart.Remove(this);
+    }
     subscribed = false;  // the ghost is an entity of the level and goes with it
 }
 
@@ -162,7 +168,7 @@ void GhostRun::OnFinish() {
     if (!StoryRun()) return;
     current.time = elapsed;
     current.hero = Hero();
-    if (pastCap) return;  // too long to keep
+    if (pastCap || checkpointUsed) return;  // too long to keep, or not one run
     if (!best.frames.empty() && best.time <= current.time) return;  // the kept run is as fast
     // Written by the save writer, off the frame; the line saying it was kept comes once the
     // file is on disk.

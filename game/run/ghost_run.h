@@ -59,6 +59,7 @@ private:
     int step = 0;
     bool pastCap = false;
     bool finished = false;
+    bool checkpointUsed = false;
     bool subscribed = false;
 };
 

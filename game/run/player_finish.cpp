@@ -1,10 +1,15 @@
 #include "game/run/player_finish.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
+#include "engine/render/light_2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/physics/box_collider.h"
 #include "game/dressing/color_fader.h"
 #include "game/dressing/ligh_fader.h"
 #include "game/menus/levels_menu_mobile.h"
+#include "game/run/checkpoint.h"
 #include "game/run/coin_item.h"
 #include "game/run/hero_fade.h"
 #include "game/units/unit_sfx.h"
@@ -23,15 +28,49 @@ FL_DESCRIBE(PlayerFinish) {
 }
 
 void PlayerFinish::OnStart() {
+    if (auto* lights = GetEntity()->GetComponent<LighFader>())
+        for (fl::Light2D* l : lights->lightsList) darkIntensities.push_back(l ? l->Intensity() : 0.0f);
+    if (auto* colors = GetEntity()->GetComponent<ColorFader>())
+        for (fl::SpriteRenderer* s : colors->lightsList) darkColors.push_back(s ? s->GetColor() : fl::Color{});
     CoinItem::OnCollectCoin.Add(this, &PlayerFinish::OnCoinCollected);
+    Checkpoint::OnCheckpointRestart.Add(this, &PlayerFinish::OnCoinsPutBack);
     if (LevelsMenuMobile::Of(*GetWorld())) {
         // Handheld: coins are currency, so the finish opens at once with every lamp lit.
         CoinItem::OnCollectCoin.Remove(this, &PlayerFinish::OnCoinCollected);
+        Checkpoint::OnCheckpointRestart.Remove(this, &PlayerFinish::OnCoinsPutBack);
         for (int i = 0; i < 3; ++i) OnCoinCollected();
     }
 }
 
-void PlayerFinish::OnDisable() { CoinItem::OnCollectCoin.Remove(this, &PlayerFinish::OnCoinCollected); }
+void PlayerFinish::OnDisable() {
+    CoinItem::OnCollectCoin.Remove(this, &PlayerFinish::OnCoinCollected);
+    Checkpoint::OnCheckpointRestart.Remove(this, &PlayerFinish::OnCoinsPutBack);
+}
+
+void PlayerFinish::OnCoinsPutBack(int coins, int) {
+    if (coins <= 0) return;
+    const int before = coinsCollected;
+    coinsCollected = std::max(0, coinsCollected - coins);
+    // The lamps still counted are set lit at once (their fades may have been running), the
+    // others dark again.
+    if (auto* lights = GetEntity()->GetComponent<LighFader>()) {
+        lights->StopAllRoutines();
+        for (int i = 0; i < static_cast<int>(lights->lightsList.size()) && i < before; ++i)
+            if (fl::Light2D* l = lights->lightsList[i])
+                l->SetIntensity(i < coinsCollected || i >= static_cast<int>(darkIntensities.size())
+                                    ? lights->intensityTarget
+                                    : darkIntensities[i]);
+    }
+    if (auto* colors = GetEntity()->GetComponent<ColorFader>()) {
+        colors->StopAllRoutines();
+        for (int i = 0; i < static_cast<int>(colors->lightsList.size()) && i < before; ++i)
+            if (fl::SpriteRenderer* s = colors->lightsList[i])
+                s->SetColor(i < coinsCollected || i >= static_cast<int>(darkColors.size()) ? colors->colorTarget
+                                                                                            : darkColors[i]);
+    }
+    if (coinsCollected < 3)
+        if (auto* gate = GetEntity()->GetComponent<fl::BoxCollider>()) gate->SetEnabled(false);
+}
 
 void PlayerFinish::OnCoinCollected() {
     // A level with more coins than lamps just has nothing more to light.

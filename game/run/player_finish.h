@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/core/math.h"
 
 #include "engine/core/event.h"
 #include "engine/core/layers.h"
@@ -27,6 +30,9 @@ public:
     int CoinsCollected() const { return coinsCollected; }
     fl::Entity* Player() const { return player.Get(); }
     void OnCoinCollected();
+    // Coins that went back into the level (a checkpoint restart): their lamps go dark again
+    // and the gate closes while fewer than three are in.
+    void OnCoinsPutBack(int coins, int fruits);
     void OnTriggerEnter(fl::Collider& other) override;
 
 protected:
@@ -38,6 +44,9 @@ private:
 
     fl::EntityRef player;
     int coinsCollected = 0;
+    // How the coin lamps looked before any coin: what a put-back coin returns them to.
+    std::vector<float> darkIntensities;
+    std::vector<fl::Color> darkColors;
 };
 
 }  // namespace frost

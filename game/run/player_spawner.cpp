@@ -47,21 +47,23 @@ void PlayerSpawner::OnStart() {
 
 void PlayerSpawner::OnDisable() { GameMenuPC::OnPlayerChange.Remove(this, &PlayerSpawner::OnChangeCharacter); }
 
-void PlayerSpawner::SpawnPlayer() {
+void PlayerSpawner::SpawnPlayer() { SpawnPlayerAt(spawnPoint ? spawnPoint->Position() : GetEntity()->Position()); }
+
+bool PlayerSpawner::SpawnPlayerAt(fl::Vec3 at) {
     if (LevelsMenu* lm = GetWorld()->Service<LevelsMenu>()) currentHeroNum = lm->CurrentHero();
     if (currentHeroNum < 0 || currentHeroNum >= static_cast<int>(heroTemplates.size()) ||
         !heroTemplates[currentHeroNum]) {
         fl::Log::Error("PlayerSpawner SpawnPlayer Error: no hero template " + std::to_string(currentHeroNum) + " on " +
                        GetEntity()->Name());
-        return;
+        return false;
     }
-    fl::Vec3 at = spawnPoint ? spawnPoint->Position() : GetEntity()->Position();
     hero = GetWorld()->Instantiate(*heroTemplates[currentHeroNum], at, {});
-    if (!hero) return;  // the template's own error is in the log
+    if (!hero) return false;  // the template's own error is in the log
     vcam = FindVirtualCamera();
     if (vcam) vcam->SetFollow(hero.Get());
     PlaySFX(spawnSFX);
     StartRoutine(SetAlpha());
+    return true;
 }
 
 fl::Routine PlayerSpawner::SetAlpha() {

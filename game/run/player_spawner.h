@@ -25,6 +25,9 @@ public:
     static fl::Event<fl::Entity*> OnPlayerChange;  // right after a switch replaced the hero
 
     void SpawnPlayer();
+    // The chosen hero at `at`, faded in and announced like at the start; false when the
+    // hero's template is missing or broken (logged).
+    bool SpawnPlayerAt(fl::Vec3 at);
     void OnChangeCharacter(int num);
 
     fl::Entity* Hero() const { return hero.Get(); }

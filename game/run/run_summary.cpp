@@ -10,6 +10,7 @@
 #include "game/combat/player_dead.h"
 #include "game/combat/unit_hurt.h"
 #include "game/menus/game_menu_pc.h"
+#include "game/run/checkpoint.h"
 #include "game/run/coin_item.h"
 #include "game/run/fruit_item.h"
 #include "game/run/player_finish.h"
@@ -36,6 +37,8 @@ void Subscribe() {
     FruitItem::OnCollectFruit.Add(&key, []() { ++Counts()["OnCollectFruit"]; });
     PlayerFinish::OnPlayerFinish.Add(&key, []() { ++Counts()["OnPlayerFinish"]; });
     PlayerDead::OnPlayerDead.Add(&key, []() { ++Counts()["OnPlayerDead"]; });
+    Checkpoint::OnCheckpointLit.Add(&key, []() { ++Counts()["OnCheckpointLit"]; });
+    Checkpoint::OnCheckpointRestart.Add(&key, [](int, int) { ++Counts()["OnCheckpointRestart"]; });
 }
 
 // --trace-hero FILE: one line per frame "frame x y state", for tuning levels and replays.
@@ -69,9 +72,11 @@ const bool summary = [] {
     fl::EngineModules::AddSummary("run", [](fl::World& world, fl::Json& out) {
         fl::Json events = fl::Json::object();
         for (const char* name : {"OnPlayerSpawn", "OnPlayerChange", "OnCollectCoin", "OnCollectFruit", "OnPlayerFinish",
-                                 "OnPlayerDead"})
+                                 "OnPlayerDead", "OnCheckpointLit", "OnCheckpointRestart"})
             events[name] = Counts()[name];
         out["events"] = events;
+        // A run brought back at a lamp set no record (no best time, no ghost, no no-damage mark).
+        out["checkpointUsed"] = Counts()["OnCheckpointRestart"] > 0;
         if (fl::Entity* hero = world.FindWithTag("Player", true)) {
             fl::Json h = fl::Json::object();
             fl::Vec3 p = hero->Position();

@@ -13,6 +13,7 @@ namespace frost {
 
 float AssistOptions::Clamp(const std::string& name, float value) {
     if (name == kSpeed) return std::clamp(value, kMinSpeed, 1.0f);
+    if (name == kCheckpoints) return value >= 0.5f ? 1.0f : 0.0f;  // a switch
     return std::clamp(value, 0.0f, kMaxWindow);
 }
 
@@ -26,7 +27,10 @@ void AssistOptions::Store(const std::string& name, float value) {
 }
 
 std::map<std::string, float> AssistOptions::All() {
-    return {{kCoyote, Stored(kCoyote)}, {kBuffer, Stored(kBuffer)}, {kSpeed, Stored(kSpeed)}};
+    return {{kCoyote, Stored(kCoyote)},
+            {kBuffer, Stored(kBuffer)},
+            {kSpeed, Stored(kSpeed)},
+            {kCheckpoints, Stored(kCheckpoints)}};
 }
 
 float AssistOptions::Value(const std::string& name) {

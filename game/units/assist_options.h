@@ -4,6 +4,7 @@
 //   coyote time  0..0.15 s   a first jump is still allowed that long after walking off a ledge
 //   jump buffer  0..0.15 s   a jump pressed that long before landing is taken on landing
 //   game speed   0.5..1      levels run at that fraction of their speed (menus at full speed)
+//   checkpoints  0 or 1      a hero who dies after lighting a lamp comes back there (Checkpoint)
 //
 // Stored in the preferences. A recorded run writes the values in its replay's header and a
 // replay is played with the values it names, so replays stay exact whatever the player's own
@@ -24,11 +25,13 @@ public:
     static constexpr const char* kCoyote = "coyoteTime";
     static constexpr const char* kBuffer = "jumpBuffer";
     static constexpr const char* kSpeed = "gameSpeed";
+    static constexpr const char* kCheckpoints = "checkpoints";
 
     // The values the running game plays with.
     static float CoyoteTime() { return Value(kCoyote); }
     static float JumpBuffer() { return Value(kBuffer); }
     static float GameSpeed() { return Value(kSpeed); }
+    static bool Checkpoints() { return Value(kCheckpoints) > 0; }
 
     // The player's settings: clamped to their range, stored and saved at once.
     static float Stored(const std::string& name);

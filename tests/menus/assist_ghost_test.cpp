@@ -292,6 +292,10 @@ TEST(AssistPage, StepsAreStoredClampedAndShown) {
     page->OnToggleShake();
     EXPECT_EQ(page->shakeValue->GetText(), "OFF");
     EXPECT_FALSE(CameraShake::Enabled());
+    EXPECT_EQ(page->checkpointsValue->GetText(), "OFF");
+    page->OnToggleCheckpoints();
+    EXPECT_EQ(page->checkpointsValue->GetText(), "ON");
+    EXPECT_TRUE(AssistOptions::Checkpoints());
 }
 
 // Recorded with every assist on, replayed by a player who has them all off: the same run,
@@ -310,7 +314,7 @@ TEST(AssistReplay, AReplayPlaysWithTheAssistsItWasRecordedWith) {
     {
         menustest::Game game("Forest", "", [&](fl::LaunchOptions& o) {
             o.record = replay;
-            WriteFile(o.dataDir + "/preferences.json", R"({"coyoteTime": 0.1, "jumpBuffer": 0.1, "gameSpeed": 0.8})");
+            WriteFile(o.dataDir + "/preferences.json", R"({"coyoteTime": 0.1, "jumpBuffer": 0.1, "gameSpeed": 0.8, "checkpoints": 1.0})");
         });
         EXPECT_FLOAT_EQ(fl::Time::GameSpeed(), 0.8f);
         fl::ScriptedDevice keys("Keyboard");
@@ -323,10 +327,12 @@ TEST(AssistReplay, AReplayPlaysWithTheAssistsItWasRecordedWith) {
         script(game, recorded);
     }
     const fl::InputReplay file = fl::InputReplay::Load(replay);
-    EXPECT_EQ(file.options, (std::map<std::string, float>{{"coyoteTime", 0.1f}, {"gameSpeed", 0.8f}, {"jumpBuffer", 0.1f}}));
+    EXPECT_EQ(file.options, (std::map<std::string, float>{
+                                {"checkpoints", 1.0f}, {"coyoteTime", 0.1f}, {"gameSpeed", 0.8f}, {"jumpBuffer", 0.1f}}));
 
     menustest::Game game("Forest", replay);
     EXPECT_FLOAT_EQ(AssistOptions::Stored(AssistOptions::kCoyote), 0.0f) << "this player has them off";
+    EXPECT_TRUE(AssistOptions::Checkpoints());
     EXPECT_FLOAT_EQ(fl::Time::GameSpeed(), 0.8f);
     script(game, replayed);
     ASSERT_EQ(replayed.size(), recorded.size());
