@@ -331,7 +331,8 @@ def game_menu():
         "components": [
             {"type": "Canvas", "sortingOrder": 4},
             fill(),
-            {"type": "GameMenuMobile", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
+            {"type": "GameMenuMobile", "winJingle": "jingle_clear", "failJingle": "jingle_failed",
+             "runOverJingle": "jingle_run_over", "buttonPressSFX": CLICK, "buttonSelectSFX": MOVE,
              "coinsAmount": "Hud/Coins", "fruitsAmount": "Hud/Fruits", "time": "Hud/Time",
              "heart1": "Hud/Heart1", "heart2": "Hud/Heart2", "heart3": "Hud/Heart3",
              "stickControls": "StickControls", "buttonControls": "ButtonControls",

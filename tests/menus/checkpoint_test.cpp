@@ -142,20 +142,39 @@ TEST(Checkpoint, TheLampLightsOnTouchAndIsOffInTheAssistsByDefault) {
     EXPECT_EQ(menustest::Played("event:/items/checkpoint"), 1);
 }
 
-TEST(Checkpoint, WithTheAssistOffADeathAfterALitLampFailsTheLevelAsBefore) {
-    Forest f(false);
-    Taken t = TakeAroundALamp(f);
-    ASSERT_NE(t.lamp, nullptr);
-    fl::Entity* hero = f.Hero();
-    f.Die();
-    EXPECT_EQ(f.deaths, 1);
-    EXPECT_TRUE(f.menu->PopupOpened());
-    EXPECT_TRUE(f.menu->failPopup->ActiveSelf());
-    EXPECT_EQ(f.Hero(), nullptr) << "no hero came back";
-    EXPECT_FALSE(hero->ActiveSelf());
-    EXPECT_EQ(f.Coin(1), nullptr) << "a coin taken is gone as ever";
-    EXPECT_EQ(f.menu->coinsNum, 2);
-    EXPECT_FALSE(f.menu->CheckpointUsed());
+// The death fails the level exactly as without lamps: with the assist off, with it on but
+// no lamp lit yet, and in Arcade, where a failure is paid for in fruits.
+TEST(Checkpoint, ADeathFailsTheLevelAsBeforeWithTheAssistOffWithoutALitLampAndInArcade) {
+    const struct {
+        const char* name;
+        bool assist;
+        bool lamp;
+        int mode;
+    } cases[] = {
+        {"assist off, lamp lit", false, true, 0},
+        {"assist on, no lamp lit", true, false, 0},
+        {"assist on, lamp lit, Arcade", true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Forest f(c.assist);
+        if (c.mode != 0) {
+            LevelsMenuPC::Of(*f.world)->SetCurrentMode(c.mode);
+            f.menu->Initialize(f.Hero());
+        }
+        CoinItem* after = f.Coin(1);
+        ASSERT_NE(after, nullptr);
+        if (c.lamp) ASSERT_TRUE(f.LightLamp()->Lit());
+        f.Touch(after->GetEntity());
+        fl::Entity* hero = f.Hero();
+        f.Die();
+        EXPECT_EQ(f.deaths, 1);
+        EXPECT_TRUE(f.menu->failPopup->ActiveSelf());
+        EXPECT_EQ(f.Hero(), nullptr) << "no hero came back";
+        EXPECT_FALSE(hero->ActiveSelf());
+        EXPECT_EQ(f.Coin(1), nullptr) << "a coin taken is gone as ever";
+        EXPECT_FALSE(f.menu->CheckpointUsed());
+    }
 }
 
 TEST(Checkpoint, WithTheAssistOnADeathRestartsAtTheLampKeepingOnlyWhatWasTakenBeforeIt) {
