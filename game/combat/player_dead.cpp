@@ -39,8 +39,9 @@ void PlayerDead::OnUpdate() {
 void PlayerDead::AE_DeathDustEnd() {
     // With the checkpoints assist a lit lamp takes the hero back: no failure to announce.
     if (Checkpoint::BringBack(*GetWorld())) {
-        GetEntity()->SetActive(false);
-        GetWorld()->Destroy(GetEntity());
+        fl::Entity* replaced = GetEntity();
+        replaced->SetActive(false);
+        GetWorld()->Destroy(replaced);
         return;
     }
     OnPlayerDead.Raise();
