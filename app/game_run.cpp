@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/startup_trace.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -100,10 +101,12 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
         result.exitCode = 1;
         return result;
     }
+    fl::StartupTrace::Mark("SDL started");
     fl::Random::Seed(options.seed);
     {
         fl::World world;
         fl::ProjectSettings::Get();
+        fl::StartupTrace::Mark("project settings read");
         fl::EngineModules::InstallAll(world, options);
         fl::SceneManager& scenes = world.Scenes();
         if (WindowMissing(world, options)) {
@@ -122,6 +125,7 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
         }
         if (result.exitCode == 0) {
             scenes.LoadBuildList();
+            fl::StartupTrace::Mark("build list read");
             std::string first = !options.level.empty() ? options.level
                                 : scenes.SceneCount() > 0 ? scenes.BuildList()[0]
                                                           : "";
@@ -129,6 +133,7 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
                 fl::Log::Error("Could not load the first scene \"" + first + "\"");
                 result.exitCode = 1;
             }
+            fl::StartupTrace::Mark("first scene loaded");
         }
 
         // Frame times: a replay gives its own (files without any were made with the fixed
@@ -150,7 +155,7 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
             last = now;
             fl::InputSystem::RecordFrameTime(dt);
             world.Frame(dt);
-            ++frames;
+            if (++frames == 1) fl::StartupTrace::FirstFrame();
             if (settings.afterFrame) settings.afterFrame(frames);
             if (options.frames >= 1 && frames >= options.frames) break;
             // A replay watched in a window hands the controls back to the player at its end;

@@ -6,6 +6,7 @@
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/startup_trace.h"
 #include "engine/core/time.h"
 
 namespace fl {
@@ -34,6 +35,7 @@ AudioSystem::AudioSystem(World& w, const LaunchOptions& options, const std::stri
         if (!backend) Log::Warning("AUDIO: no audio device (" + error + "); the game runs silent");
     }
     if (!backend) backend = std::make_unique<NullAudioBackend>();
+    StartupTrace::Mark("audio: device open");
 
     busVolumes = {{"vca:/amb", 1.0f}, {"vca:/fx", 1.0f}};
     try {
@@ -42,6 +44,7 @@ AudioSystem::AudioSystem(World& w, const LaunchOptions& options, const std::stri
         bank = EventBank::Load(bankFile, backend->SampleRate(), EventBank::RENDER::LATER);
         if (!backend->IsNull()) bank->RenderInBackground();
         for (auto& [path, volume] : bank->Buses()) busVolumes[path] = volume;
+        StartupTrace::Mark("audio: sound bank read");
     } catch (const LoadError& e) {
         Log::Error(std::string("AUDIO: ") + e.what());
     }

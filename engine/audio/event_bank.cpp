@@ -9,6 +9,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/core/startup_trace.h"
 
 namespace fl {
 
@@ -255,6 +256,7 @@ void EventBank::RenderInBackground() {
     // The worker reads only its own copy of the recipes and writes only `r`.
     r->worker = std::thread([r, work = recipes, rate = sampleRate] {
         std::vector<Clips> made = RenderRecipes(work, rate, &r->stop);
+        StartupTrace::Mark("audio: sounds rendered (worker)");
         std::lock_guard<std::mutex> hold(r->lock);
         r->made = std::move(made);
         r->done = true;

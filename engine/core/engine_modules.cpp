@@ -1,4 +1,5 @@
 #include "engine/core/engine_modules.h"
+#include "engine/core/startup_trace.h"
 
 #include <algorithm>
 
@@ -42,7 +43,10 @@ void EngineModules::InstallAll(World& world, const LaunchOptions& options) {
     auto mods = Modules();
     std::stable_sort(mods.begin(), mods.end(), [](const ModuleEntry& a, const ModuleEntry& b) { return a.order < b.order; });
     for (auto& m : mods)
-        if (m.install) m.install(world, options);
+        if (m.install) {
+            m.install(world, options);
+            if (StartupTrace::On()) StartupTrace::Mark(("module " + m.name + " installed").c_str());
+        }
 }
 
 void EngineModules::ShutdownAll() {

@@ -10,6 +10,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_trace.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/application.h"
 #include "engine/physics/physics_world.h"
@@ -120,6 +121,7 @@ void RenderSystem::CreateWindowBackend() {
             return;
         }
         ownsVideo = true;
+        StartupTrace::Mark("render: video started");
     }
     int scale = video.windowScale > 0 ? video.windowScale : FitWindowScale();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: pixel art stays sharp
@@ -131,6 +133,7 @@ void RenderSystem::CreateWindowBackend() {
     }
     SDL_SetWindowMinimumSize(window, kW, kH);
     WindowIcon::Apply(window);
+    StartupTrace::Mark("render: window open");
     Uint32 vsync = video.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
@@ -140,6 +143,7 @@ void RenderSystem::CreateWindowBackend() {
         window = nullptr;
         return;
     }
+    StartupTrace::Mark("render: renderer made");
     ScreenLayout layout = WindowLayout();
     if (!CreateScreenTextures(layout.width, layout.height)) {
         DestroyBackend();
