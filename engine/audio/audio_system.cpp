@@ -1,4 +1,5 @@
 #include "engine/audio/audio_system.h"
+#include "engine/audio/sound_cache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ AudioSystem::AudioSystem(World& w, const LaunchOptions& options, const std::stri
         // Nobody hears the null backend: it needs only the sounds' lengths. A device gets the
         // sounds from a worker thread (or, asked for sooner, one by one when first played).
         bank = EventBank::Load(bankFile, backend->SampleRate(), EventBank::RENDER::LATER);
-        if (!backend->IsNull()) bank->RenderInBackground();
+        if (!backend->IsNull()) bank->RenderInBackground(SoundCache::FileFor(bank->CacheKey()));
         for (auto& [path, volume] : bank->Buses()) busVolumes[path] = volume;
         StartupTrace::Mark("audio: sound bank read");
     } catch (const LoadError& e) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/audio/sfx_synth.h"
+#include "engine/audio/sound_cache.h"
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
@@ -79,6 +80,7 @@ struct EventBank::Recipe {
     std::vector<float> pitches;  // one per variant
     bool loop = false;
     int crossfade = 0;           // samples
+    std::vector<size_t> lengths;  // per variant, as the event says
 };
 
 struct EventBank::Renders {
@@ -226,11 +228,13 @@ std::shared_ptr<EventBank> EventBank::FromJson(const nlohmann::json& j, const st
                 lengths.push_back(d.loop ? SfxSynth::LoopLength(n, recipe.crossfade) : n);
             }
             d.clips.emplace_back(count);
+            recipe.lengths = lengths;
             d.lengths.push_back(std::move(lengths));
             bank->recipes.push_back(std::move(recipe));
         }
         bank->events[path] = std::move(d);
     }
+    bank->cacheKey = SoundCache::Key(j.dump(), rate);
     if (render == RENDER::NOW) bank->RenderNow();
     return bank;
 }
@@ -249,14 +253,23 @@ void EventBank::RenderNow() {
     rendered = true;
 }
 
-void EventBank::RenderInBackground() {
+void EventBank::RenderInBackground(const std::string& cacheFile) {
     if (rendered || renders) return;
     renders = std::make_unique<Renders>();
     Renders* r = renders.get();
     // The worker reads only its own copy of the recipes and writes only `r`.
-    r->worker = std::thread([r, work = recipes, rate = sampleRate] {
-        std::vector<Clips> made = RenderRecipes(work, rate, &r->stop);
-        StartupTrace::Mark("audio: sounds rendered (worker)");
+    r->worker = std::thread([r, work = recipes, rate = sampleRate, key = cacheKey, cacheFile] {
+        std::vector<Clips> made;
+        std::vector<std::vector<size_t>> lengths;
+        for (const Recipe& recipe : work) lengths.push_back(recipe.lengths);
+        if (!cacheFile.empty() && SoundCache::Read(cacheFile, key, lengths, made)) {
+            StartupTrace::Mark("audio: sounds read from the cache (worker)");
+        } else {
+            made = RenderRecipes(work, rate, &r->stop);
+            StartupTrace::Mark("audio: sounds rendered (worker)");
+            // Kept for the next start; a cache that cannot be written only costs that start.
+            if (!cacheFile.empty() && made.size() == work.size()) SoundCache::Write(cacheFile, key, made, nullptr);
+        }
         std::lock_guard<std::mutex> hold(r->lock);
         r->made = std::move(made);
         r->done = true;
@@ -298,6 +311,12 @@ std::shared_ptr<const SampleBuffer> EventBank::Clip(const AudioEventDesc& event,
             break;
         }
     return event.clips[sound][variant];
+}
+
+std::vector<Clips> EventBank::AllClips() const {
+    std::vector<Clips> out;
+    for (const Recipe& r : recipes) out.push_back(events.at(r.event).clips[r.sound]);
+    return out;
 }
 
 const AudioEventDesc* EventBank::Find(const std::string& path) const {

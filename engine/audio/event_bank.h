@@ -1,10 +1,12 @@
 // The sound event bank: event paths ("event:/hero/jump") mapped to rendered sounds, a bus,
 // volume and pitch ranges, looping and distance settings. Loaded from a JSON file whose
 // sounds are synthesis parameter sets, rendered once: at load, later on a worker thread
-// (windowed runs, so the first frame does not wait), or never (runs nobody hears, which
-// need only each sound's length).
+// (windowed runs, so the first frame does not wait; the worker reads them from the sound
+// cache when an earlier run left them there, SoundCache), or never (runs nobody hears,
+// which need only each sound's length).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,8 +57,13 @@ public:
     static std::shared_ptr<EventBank> Load(const std::string& relative, int sampleRate, RENDER render = RENDER::NOW);
     ~EventBank();
 
-    // Starts rendering the sounds not rendered yet on a worker thread (once).
-    void RenderInBackground();
+    // Starts rendering the sounds not rendered yet on a worker thread (once): read from
+    // `cacheFile` when it holds them, else rendered and written there ("" for no cache).
+    void RenderInBackground(const std::string& cacheFile = "");
+    // The key of this bank's sounds in the sound cache.
+    uint64_t CacheKey() const { return cacheKey; }
+    // The samples of every sound, [sound of every event][variant], once Rendered().
+    std::vector<std::vector<std::shared_ptr<const SampleBuffer>>> AllClips() const;
     // True once every clip is in place. Call from the main thread: finished work from the
     // worker is taken into the events here.
     bool Rendered();
@@ -78,6 +85,7 @@ private:
     std::vector<Recipe> recipes;
     std::unique_ptr<Renders> renders;
     bool rendered = false;
+    uint64_t cacheKey = 0;
     std::map<std::string, AudioEventDesc> events;
     std::map<std::string, float> buses;
     int sampleRate = 44100;

@@ -49,6 +49,10 @@ SynthParams SynthParamsFromJson(const nlohmann::json& j, const std::string& wher
 
 class SfxSynth {
 public:
+    // Bumped whenever a parameter set renders other samples than before: the sounds cached
+    // on disk are keyed by it (SoundCache).
+    static constexpr uint32_t kVersion = 1;
+
     // Mono samples in -1..1.
     static std::vector<float> Render(const SynthParams& p, int sampleRate);
     // Several layers mixed from the same start.

@@ -17,6 +17,7 @@ namespace {
 struct State {
     std::string path;
     std::string settingsPath;
+    std::string cachePath;
     bool configured = false;
     int generation = 0;
 };
@@ -71,6 +72,7 @@ std::string DataDirFlag(const LaunchOptions& options) {
 
 std::string DataFolder::DefaultPath() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
 std::string DataFolder::DefaultSettingsPath() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+std::string DataFolder::DefaultCachePath() { return XdgFolder("XDG_CACHE_HOME", "/.cache"); }
 
 std::string DataFolder::PathFor(const LaunchOptions& options) {
     std::string dir = DataDirFlag(options);
@@ -85,6 +87,7 @@ std::string DataFolder::SettingsPathFor(const LaunchOptions& options) {
 void DataFolder::Configure(const LaunchOptions& options) {
     std::string data = PathFor(options), settings = SettingsPathFor(options);
     if (SetPaths(data, settings) && data != settings) MoveFiles(data, settings, kSettingsFiles);
+    if (DataDirFlag(options).empty()) S().cachePath = DefaultCachePath();
 }
 
 bool DataFolder::SetPath(const std::string& dir) { return SetPaths(dir, dir); }
@@ -96,6 +99,8 @@ bool DataFolder::SetPaths(const std::string& dataDir, const std::string& setting
     if (data != s.path || settings != s.settingsPath) s.generation++;
     s.path = data;
     s.settingsPath = settings;
+    // One folder named for everything (--data-dir, tests) keeps its cache inside it too.
+    s.cachePath = data == settings && data != DefaultPath() ? data + "/cache" : DefaultCachePath();
     s.configured = true;
     bool made = MakeFolder(s.path, "data folder");
     if (s.settingsPath != s.path) made = MakeFolder(s.settingsPath, "settings folder") && made;
@@ -134,6 +139,11 @@ int DataFolder::MoveFiles(const std::string& from, const std::string& to, const 
 const std::string& DataFolder::Path() {
     if (!S().configured) SetPath(DefaultPath());
     return S().path;
+}
+
+const std::string& DataFolder::CachePath() {
+    Path();
+    return S().cachePath;
 }
 
 const std::string& DataFolder::SettingsPath() {

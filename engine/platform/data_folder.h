@@ -1,7 +1,8 @@
 // The persistent folders: progress and ghosts live in the data folder, $XDG_DATA_HOME/frostleaf/
 // (default ~/.local/share/frostleaf/); the player's settings (preferences, controls) in the
-// settings folder, $XDG_CONFIG_HOME/frostleaf/ (default ~/.config/frostleaf/). --data-dir DIR
-// puts everything in DIR.
+// settings folder, $XDG_CONFIG_HOME/frostleaf/ (default ~/.config/frostleaf/); what can be
+// made again (the synthesised sounds) in the cache folder, $XDG_CACHE_HOME/frostleaf/
+// (default ~/.cache/frostleaf/). --data-dir DIR puts everything in DIR (the cache in DIR/cache).
 #pragma once
 
 #include <string>
@@ -35,6 +36,10 @@ public:
     // rename, or copy-then-rename across file systems: never a torn file). Returns how
     // many moved; each move is logged.
     static int MoveFiles(const std::string& from, const std::string& to, const std::vector<std::string>& names);
+    // The XDG cache location, ignoring any override.
+    static std::string DefaultCachePath();
+    // The cache folder in use, without a trailing slash; made by whoever writes there.
+    static const std::string& CachePath();
     // The settings folder in use, without a trailing slash.
     static const std::string& SettingsPath();
     // A file inside the settings folder.
