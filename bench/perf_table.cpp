@@ -6,10 +6,16 @@
 //
 // Rows: our physics layer against raw Box2D doing the same step and probes; units of the
 // shipped templates on a large tile map; one tile change on a small and a large map; the
-// frame loop's cost per idle component; the forest level played headless; start-up of
-// the executable to its first frame. Times are the best of several rounds (one core, the
-// process is single threaded), so a busy machine moves them less.
+// frame loop's cost per idle component; the forest level played headless; each shipped
+// level's replay played windowed, frame by frame; start-up of the executable to its first
+// frame, headless and windowed, with and without the sound cache. Times are the best of
+// several rounds (one core, the process is single threaded), so a busy machine moves them
+// less; the frame rows are one play of each replay.
+//
+// Under a display (xvfb-run included) the windowed rows open a real window; without one
+// they use SDL's dummy video driver, which draws off screen, and say so.
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,11 +27,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include "engine/core/app_events.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/layers.h"
@@ -33,9 +44,13 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/save_queue.h"
+#include "engine/render/video_settings.h"
 #include "engine/physics/physics.h"
 #include "engine/tilemap/tilemap.h"
 #include "engine/tilemap/tilemap_collider.h"
+#include "game/run/player_finish.h"
 
 #include "bouncing_boxes.h"
 
@@ -51,7 +66,7 @@ namespace {
 const std::vector<std::string> kUnitTemplates = {"Hero", "Slime", "Snail", "Flyer", "EnemyStump", "Mushroom"};
 
 bool quick = false;
-std::string only;  // --only GROUP: one group of rows (physics, units, tiles, idle, forest, startup)
+std::string only;  // --only GROUP: one group of rows (physics, units, tiles, idle, forest, frames, startup)
 std::string onlyTemplate;  // --template NAME: the unit rows of one template
 int onlyUnits = 0;         // --units N: the unit rows of N units
 
@@ -339,10 +354,102 @@ void ForestRow() {
         seconds > 0 ? Fmt("%.0f", frames / seconds) : "level missing");
 }
 
+// ---- frame times of the shipped levels, windowed ----------------------------------------------
+
+// Each shipped level played by its replay through the windowed path: drawn and presented
+// (a window under a display, Xvfb included; the dummy video driver's off-screen renderer
+// without one), with sound on SDL's dummy device. Every frame is timed as the game runs it
+// (events, then the frame) with vsync off; the frame that loads the level is left out. The
+// win's frame is reported on its own.
+struct FrameTimes {
+    std::vector<double> ms;
+    double winMs = -1;
+    bool won = false;
+};
+
+FrameTimes PlayWindowed(const std::string& level, const std::string& dataDir) {
+    LaunchOptions options;
+    options.level = level;
+    options.replay = Assets::Path("replays/" + level + ".replay");
+    options.dataDir = dataDir;
+    Random::Seed(options.seed);
+    FrameTimes t;
+    int key = 0;
+    bool finished = false;
+    frost::PlayerFinish::OnPlayerFinish.Add(&key, [&] { finished = true; });
+    {
+        World world;
+        EngineModules::InstallAll(world, options);
+        world.Scenes().LoadBuildList();
+        if (world.Scenes().LoadSceneNow(level) && InputSystem::Replaying()) {
+            for (int frame = 0; InputSystem::ReplayFramesPlayed() < InputSystem::ReplayLength(); ++frame) {
+                float dt = InputSystem::ReplayFrameTime().value_or(options.fixedDt);
+                bool before = finished;
+                auto t0 = Clock::now();
+                AppEvents::Pump();
+                world.Frame(dt);
+                double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                if (frame == 0) continue;  // the level's load
+                t.ms.push_back(ms);
+                if (finished && !before) t.winMs = ms;
+            }
+        }
+        SaveQueue::Flush();
+        EngineModules::ShutdownAll();
+    }
+    frost::PlayerFinish::OnPlayerFinish.Remove(&key);
+    InputSystem::Reset();
+    t.won = finished;
+    return t;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+void FrameRows() {
+    const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    const std::string how = display ? "window" : "dummy video, off screen";
+    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    std::string data = (std::filesystem::temp_directory_path() / ("frostleaf-bench-frames-" + std::to_string(::getpid()))).string();
+    // Vsync off: a frame is timed for its own work, not for the wait for the display.
+    std::filesystem::create_directories(data);
+    std::ofstream(data + "/preferences.json") << Json{{VideoSettings::kVsyncKey, 0}}.dump() << "\n";
+    // The shipped levels: the build list's scenes that have a replay, test grounds aside.
+    const Json build = Assets::ReadJson("build.json");
+    std::vector<std::string> levels;
+    for (const auto& scene : build.value("scenes", Json::array())) {
+        const std::string s = scene.get<std::string>();
+        bool testGround = false;
+        for (const auto& g : build.value("testGrounds", Json::array())) testGround = testGround || g == s;
+        if (!testGround && std::filesystem::exists(Assets::Path("replays/" + s + ".replay"))) levels.push_back(s);
+    }
+    for (const std::string& level : levels) {
+        if (quick && level != "Forest") continue;
+        FrameTimes t = PlayWindowed(level, data);
+        if (t.ms.empty()) {
+            Add("frames of " + level + " (" + how + "): median / 99% / longest ms", "failed");
+            continue;
+        }
+        Add("frames of " + level + " (" + how + "): median / 99% / longest ms",
+            Fmt("%.2f", Percentile(t.ms, 0.5)) + Fmt(" / %.2f", Percentile(t.ms, 0.99)) +
+                Fmt(" / %.2f", *std::max_element(t.ms.begin(), t.ms.end())) + (t.won ? "" : " (not won)"),
+            "longest <= 8");
+        if (t.winMs >= 0) Add("the frame " + level + " is won (" + how + "): ms", Fmt("%.2f", t.winMs), "<= 4");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    SDL_Quit();
+}
+
 // ---- start-up -------------------------------------------------------------------------------
 
 // Wall time of the executable with `--frames 1`: loading, the first frame and the exit.
-double StartupMs(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+double StartupMs(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const std::function<void()>& beforeEachRound = {}) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) envStrings.push_back(*e);
     for (auto& e : env) envStrings.push_back(e);
@@ -358,6 +465,7 @@ double StartupMs(const std::vector<std::string>& args, const std::vector<std::st
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     double best = 1e30;
     for (int r = 0; r < (quick ? 2 : 5); ++r) {
+        if (beforeEachRound) beforeEachRound();
         pid_t pid;
         auto t0 = Clock::now();
         if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) return -1;
@@ -373,16 +481,29 @@ double StartupMs(const std::vector<std::string>& args, const std::vector<std::st
 
 void StartupRows() {
     std::string exe = FROSTLEAF_BINARY;
-    std::string data = (std::filesystem::temp_directory_path() / "frostleaf-bench-data").string();
+    std::string data =
+        (std::filesystem::temp_directory_path() / ("frostleaf-bench-data-" + std::to_string(::getpid()))).string();
     double headless = StartupMs({exe, "--headless", "--frames", "1", "--data-dir", data}, {});
     bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
-    std::vector<std::string> env;
-    if (!display) env = {"SDL_VIDEODRIVER=dummy"};
+    std::vector<std::string> env;  // main() chose the video driver: a display's, else dummy
     if (!std::getenv("SDL_AUDIODRIVER")) env.push_back("SDL_AUDIODRIVER=dummy");
-    double windowed = StartupMs({exe, "--frames", "1", "--data-dir", data}, env);
+    // Cold: no sound cache (the first start after an install or a changed bank). Warm: the
+    // cache an earlier run of a second left.
+    const std::string cache = data + "/cache";
+    double cold = StartupMs({exe, "--frames", "1", "--data-dir", data}, env, [&] {
+        std::error_code ec;
+        std::filesystem::remove_all(cache, ec);
+    });
+    StartupMs({exe, "--frames", "60", "--data-dir", data}, env);
+    bool cached = std::filesystem::exists(cache) && !std::filesystem::is_empty(cache);
+    double warm = StartupMs({exe, "--frames", "1", "--data-dir", data}, env);
+    const std::string how = display ? "" : " (dummy video)";
     Add("start-up to first frame, headless: ms", headless < 0 ? "failed" : Fmt("%.0f", headless), "<= 100");
-    Add(std::string("start-up to first frame, windowed") + (display ? "" : " (dummy video)") + ": ms",
-        windowed < 0 ? "failed" : Fmt("%.0f", windowed), "<= 300");
+    Add("start-up to first frame, windowed" + how + ", no sound cache: ms", cold < 0 ? "failed" : Fmt("%.0f", cold));
+    Add("start-up to first frame, windowed" + how + ", sound cache: ms",
+        warm < 0 ? "failed" : cached ? Fmt("%.0f", warm) : Fmt("%.0f (no cache was written)", warm), "<= 200");
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
 }
 
 }  // namespace
@@ -395,7 +516,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--units") == 0 && i + 1 < argc) onlyUnits = std::atoi(argv[++i]);
     }
     Log::SetEcho(false);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // A display (xvfb-run's too) is used as the game would; without one, the dummy driver.
+    if (!(std::getenv("DISPLAY") && *std::getenv("DISPLAY"))) setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::fprintf(stderr, "measuring...\n");
     auto group = [](const char* name, void (*rows)()) {
@@ -406,6 +528,7 @@ int main(int argc, char** argv) {
     group("tiles", TileRows);
     group("idle", IdleRows);
     group("forest", ForestRow);
+    group("frames", FrameRows);
     group("startup", StartupRows);
 
     size_t w = 0;
