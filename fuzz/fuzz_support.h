@@ -11,9 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -34,14 +36,27 @@ inline void Setup() {
     (void)done;
 }
 
-// A folder of this process's own (fuzzers run in parallel), made once.
+// A folder of this process's own (fuzzers run in parallel), made once and removed at exit.
+// It lies in memory (/dev/shm) where there is one: the save readers flush every file they
+// write to disk, which on a disk folder held them to a hundred inputs a second.
 inline const std::filesystem::path& Folder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("frostleaf-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    struct Scratch {
+        std::filesystem::path dir;
+        Scratch() {
+            std::error_code ec;
+            std::filesystem::path base = std::filesystem::temp_directory_path();
+            if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+                base = "/dev/shm";
+            dir = base / ("frostleaf-fuzz-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(dir);
+        }
+        ~Scratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static const Scratch scratch;
+    return scratch.dir;
 }
 
 // Writes the input to `relative` inside Folder() and returns its path.
