@@ -61,6 +61,7 @@ FL_DESCRIBE(GameMenuPC) {
         .Field("failPopup", &GameMenuPC::failPopup)
         .Field("retryFailButton", &GameMenuPC::retryFailButton)
         .Field("backFailButton", &GameMenuPC::backFailButton)
+        .Field("pauseHint", &GameMenuPC::pauseHint)
         .Op("OnNextPressed", &GameMenuPC::OnNextPressed)
         .Op("OnRestartPressed", &GameMenuPC::OnRestartPressed)
         .Op("OnLevelMenuPressed", &GameMenuPC::OnLevelMenuPressed)
@@ -173,6 +174,7 @@ void GameMenuPC::ShowMenu() {
     popupOpened = false;
     Show(winPopup, false);
     Show(failPopup, false);
+    Show(pauseHint, true);
 }
 
 void GameMenuPC::OnChangeCharacterPerformed(float value) {
@@ -395,6 +397,7 @@ void GameMenuPC::LevelWin() {
     fl::Time::SetTimeScale(0.0f);
     fl::Music::PlayJingle(winJingle);
     Show(winPopup, true);
+    Show(pauseHint, false);
     auto focusButtons = [this] { SelectUsable({selectedButton, nextButton, retryButton}, winPopup); };
     // The results count up first; the buttons take the focus when they are all in.
     if (auto* show = winPopup ? winPopup->GetComponent<WinCelebration>() : nullptr; show && show->Enabled())
@@ -408,6 +411,7 @@ void GameMenuPC::LevelFail() {
     LevelsMenuPC* lm = Lm();
     const int mode = lm ? lm->CurrentMode() : 0;
     Show(failPopup, true);
+    Show(pauseHint, false);
     if (lm && (mode == 1 || mode == 2)) {
         LevelsPC& lv = lm->Levels();
         const int cost = mode == 1 ? lv.FruitsToContinueArcade() : lv.FruitsToContinueDescent();
@@ -453,6 +457,7 @@ void GameMenuPC::OnRestartPressed() {
     }
     Show(winPopup, false);
     Show(failPopup, false);
+    Show(pauseHint, true);
 }
 
 void GameMenuPC::OnNextPressed() {
@@ -467,6 +472,7 @@ void GameMenuPC::OnNextPressed() {
     lm->SaveProgress();
     LevelLoader::LoadLevel(lv.LevelsList()[lm->CurrentLevel()].LevelSceneName());
     Show(winPopup, false);
+    Show(pauseHint, true);
     popupOpened = false;
 }
 

@@ -49,6 +49,7 @@ public:
     fl::Entity* failPopup = nullptr;
     fl::Button* retryFailButton = nullptr;
     fl::Button* backFailButton = nullptr;
+    fl::Entity* pauseHint = nullptr;  // the HUD's pause key line: pause is refused under a popup
 
     void Initialize(fl::Entity* player) override;
     void SetPlayerHealth(fl::Entity* player) override;

@@ -290,9 +290,16 @@ TEST(GameMenu, AFourthCoinChangesNothingAndPauseIsRefusedUnderAPopup) {
     for (fl::Entity* icon : level.menu->coinsAmount) shown += icon->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(shown, 3);
 
+    ASSERT_NE(level.menu->pauseHint, nullptr);
+    EXPECT_TRUE(level.menu->pauseHint->ActiveSelf());
     level.menu->LevelFail();
     level.menu->OnPausePressed();
     EXPECT_EQ(MenuManager::Instance()->Top(), GameMenu::Instance());
+    // The HUD must not go on offering a pause that is refused.
+    EXPECT_FALSE(level.menu->pauseHint->ActiveSelf());
+    level.menu->OnRestartPressed();
+    level.Frames(2);
+    EXPECT_TRUE(level.menu->pauseHint->ActiveSelf());
 }
 
 TEST(GameMenu, PauseStopsTimeAndRestartFromItReloadsTheLevelWithTheDisplayOnTop) {
