@@ -77,6 +77,7 @@ TEST(GameMenu, AWinOfALevelOpenedEarlierOpensNothingAndASlowerOneKeepsTheBest) {
     level.Win();
     EXPECT_EQ(level.Progress().OpenedLevels(), 3);
     EXPECT_FLOAT_EQ(level.Forest().LevelTimeStoryMode()[0], 0.25f);
+    EXPECT_FALSE(level.Shown(level.menu->newBestTime)) << "a slower run is no news";
     EXPECT_TRUE(level.Shown(level.menu->timeImg));
     EXPECT_FALSE(level.Shown(level.menu->fruitImg));
 }
@@ -230,6 +231,10 @@ TEST(GameMenu, AnArcadeFailureBelowTheCostEndsTheRunAndExactlyTheCostContinuesKe
     ASSERT_NE(fl::UIEventSystem::Of(level.world)->Selected(), nullptr);
     EXPECT_EQ(fl::UIEventSystem::Of(level.world)->Selected(), level.menu->backFailButton);
 
+    level.menu->ShowMenu();
+    level.menu->fruitsCollected = cost;  // exactly the cost is enough to be offered the continue
+    level.menu->LevelFail();
+    EXPECT_TRUE(level.menu->retryFailButton->Interactable());
     level.menu->ShowMenu();
     level.menu->fruitsCollected = cost + 5;
     level.menu->LevelFail();

@@ -77,8 +77,13 @@ TEST(GroundProjectile, APieceAlreadyFallingFadesAtOnceAndIsGone) {
     fl::EntityRef piece = e;
     w.world.Frame(0.02f);
     EXPECT_LT(e->GetComponent<fl::SpriteRenderer>()->GetColor().a, 1.0f);
-    for (int i = 0; i < 200 && piece; ++i) w.world.Frame(0.02f);
+    float last = 1;  // the alpha it was last drawn with
+    for (int i = 0; i < 200 && piece; ++i) {
+        last = piece->GetComponent<fl::SpriteRenderer>()->GetColor().a;
+        w.world.Frame(0.02f);
+    }
     EXPECT_FALSE(piece);
+    EXPECT_LE(last, 0.1f) << "a piece is gone only once it has faded almost away";
 }
 
 // The shipped pieces, in a world with the game's own gravity.
