@@ -162,6 +162,11 @@ class Level:
     def coin(self, k, x, y):
         self.obj("Pickups", f"object Coin Coin{k} {x} {y} CoinItem.coinNum={k}")
 
+    def checkpoint(self, x):
+        """The checkpoint lamp, standing on the ground of the route at column x. In a layer of
+        its own after every other, so the objects before it keep their order and ids."""
+        self.obj("Checkpoints", f"object Checkpoint Checkpoint {x} {self.surface[x]}")
+
     # -- writing ---------------------------------------------------------------------
     def grids(self):
         W = self.width
@@ -257,6 +262,8 @@ class Level:
         lines += ["objects Dressing",
                   f"object FloorItems_Peaks PeaksFloor 0 5 FloorItemsSet.floorXMin=1 "
                   f"FloorItemsSet.floorXMax={self.width - 1} FloorItemsSet.floorYMin=2 FloorItemsSet.floorYMax=16"]
+        if self.objects.get("Checkpoints"):
+            lines += ["objects Checkpoints"] + self.objects["Checkpoints"]
         return "\n".join(lines) + "\n"
 
     def level_objects(self, spawn_x, spawn_y, finish_x, finish_y):
@@ -355,6 +362,7 @@ def crag():
     L.level_objects(3, 5, f + 38, 5)
     for k, x in enumerate((6, 45, 95, 140, 200, f + 34)):
         L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")
+    L.checkpoint(L.marks["ridge"] + 32)  # on the ridge, past its windy pit
     return L
 
 
@@ -434,6 +442,7 @@ def ridge():
     L.level_objects(3, 5, f + 46, 5)
     for k, x in enumerate((6, r - 20, g + 1, s + 2, f + 42)):
         L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")
+    L.checkpoint(L.marks["slime"] + 6)  # off the first lift, before the slime
     return L
 
 
@@ -515,6 +524,7 @@ def peak():
     L.level_objects(3, 5, f + 46, 5)
     for k, x in enumerate((5, r + 2, r2 + 3, g + 1, f + 42)):
         L.obj("Props", f"object Lamp Lamp{k + 1:02d} {x} {L.surface[x]}")
+    L.checkpoint(L.marks["summit"] + 7)  # on the summit, before its windy pit
     return L
 
 

@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "game/run/checkpoint.h"
 #include "game/run/coin_item.h"
 #include "game/combat/player_dead.h"
 #include "game/run/player_finish.h"
@@ -33,6 +34,7 @@ struct ReplayCase {
     int minKills = 0;  // enemies the route must kill on its way
     int minSettled = 0;  // blocks that must settle into the ground in view on its way
     int minShardHits = 0;  // hearts the route must lose to a frostling's ice shard
+    int lamps = 0;         // checkpoint lamps the route lights (they stand on its ground)
 };
 
 // Test names and failure messages show the replay, not the bytes of the row.
@@ -40,7 +42,7 @@ void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.replay; }
 
 struct Outcome {
     int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0, kills = 0;
-    int settled = 0, settleSounds = 0, shardHits = 0;
+    int settled = 0, settleSounds = 0, shardHits = 0, lampsLit = 0;
 };
 
 Outcome Play(const ReplayCase& c) {
@@ -56,6 +58,7 @@ Outcome Play(const ReplayCase& c) {
     frost::CoinItem::OnCollectCoin.Add(&key, [&]() { ++n.coins; });
     frost::PlayerFinish::OnPlayerFinish.Add(&key, [&]() { ++n.finishes; });
     frost::PlayerDead::OnPlayerDead.Add(&key, [&]() { ++n.deaths; });
+    frost::Checkpoint::OnCheckpointLit.Add(&key, [&]() { ++n.lampsLit; });
     {
         fl::LogCapture log;
         fl::World world;
@@ -82,6 +85,7 @@ Outcome Play(const ReplayCase& c) {
     frost::CoinItem::OnCollectCoin.Remove(&key);
     frost::PlayerFinish::OnPlayerFinish.Remove(&key);
     frost::PlayerDead::OnPlayerDead.Remove(&key);
+    frost::Checkpoint::OnCheckpointLit.Remove(&key);
     return n;
 }
 
@@ -96,6 +100,7 @@ TEST_P(LandReplay, EndsAsScripted) {
     EXPECT_GE(n.settled, c.minSettled) << "blocks settled into the ground";
     EXPECT_GE(n.settleSounds, c.minSettled) << "settles a player heard (and so saw)";
     EXPECT_GE(n.shardHits, c.minShardHits) << "hurt by an ice shard";
+    EXPECT_EQ(n.lampsLit, c.lamps) << "checkpoint lamps lit on the way";
     if (c.wins) {
         EXPECT_EQ(n.finishes, 1) << c.replay << " stopped after " << n.frames << " frames";
         EXPECT_EQ(n.coins, 3);
@@ -116,12 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, LandReplay,
                                            ReplayCase{"Desert", "DesertFall", false, 1200},
                                            ReplayCase{"Dunes", "Dunes", true, 2000},
                                            ReplayCase{"Canyon", "Canyon", true, 2500},
-                                           ReplayCase{"Crag", "Crag", true, 4200, 0, 1},  // an icicle through the bridge
+                                           ReplayCase{"Crag", "Crag", true, 4200, 0, 1, 0, 1},  // an icicle through the bridge
                                            ReplayCase{"Crag", "CragFall", false, 1200},
-                                           ReplayCase{"Ridge", "Ridge", true, 4200},
+                                           ReplayCase{"Ridge", "Ridge", true, 4200, 0, 0, 0, 1},
                                            // stands in the frostling's sight and takes a shard
-                                           ReplayCase{"Ridge", "RidgeShard", true, 4200, 0, 0, 1},
-                                           ReplayCase{"Peak", "Peak", true, 4200, 0, 1}),  // icicles through the bridge
+                                           ReplayCase{"Ridge", "RidgeShard", true, 4200, 0, 0, 1, 1},
+                                           ReplayCase{"Peak", "Peak", true, 4200, 0, 1, 0, 1}),  // icicles through the bridge
                          [](const auto& row) { return std::string(row.param.replay); });
 
 }  // namespace
