@@ -9,9 +9,11 @@
 #include "app/game_run.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_trace.h"
 #include "engine/input/input_replay.h"
 
 int main(int argc, char** argv) {
+    fl::StartupTrace::Mark("main entered (the libraries loaded)");
     frost::CommandLine line = frost::ParseCommandLine(argc, argv);
     if (!line.error.empty()) {
         std::fprintf(stderr, "frostleaf: %s\n\n%s", line.error.c_str(), frost::Usage().c_str());
