@@ -1,6 +1,7 @@
 #include "engine/core/entity.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/block_pool.h"
 #include "engine/core/registry.h"
@@ -60,6 +61,12 @@ void Entity::operator delete(void* p, std::size_t size) noexcept { Pool().Free(p
 Entity::Entity(World* w, std::string n) : world(w), name(std::move(n)) {}
 
 Entity::~Entity() { *slot = nullptr; }
+
+void Entity::SetTag(std::string value) {
+    if (value == tag) return;
+    std::string old = std::exchange(tag, std::move(value));
+    world->Retag(this, old);
+}
 
 void Entity::SetLayer(int value) {
     value = std::clamp(value, 0, 31);

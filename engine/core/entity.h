@@ -62,7 +62,7 @@ public:
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     const std::string& Tag() const { return tag; }
-    void SetTag(std::string value) { tag = std::move(value); }
+    void SetTag(std::string value);
     bool CompareTag(const std::string& t) const { return tag == t; }
     int Layer() const { return layer; }
     void SetLayer(int value);
@@ -205,6 +205,7 @@ private:
     }
 
     World* world;
+    uint64_t serial = 0;  // creation order in its world, the order of its tag list
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;

@@ -50,6 +50,8 @@ World* World::Current() { return current; }
 Entity* World::CreateEntity(const std::string& name, Entity* parent) {
     auto e = std::make_unique<Entity>(this, name);
     Entity* raw = e.get();
+    raw->serial = nextSerial++;
+    tagIndex[raw->tag].push_back(raw);  // the newest entity goes last, as in `entities`
     entities.push_back(std::move(e));
     if (parent) {
         raw->parent = parent;
@@ -156,6 +158,10 @@ void World::FreeDestroyed() {
     if (freeQueue.empty()) return;
     ++structureVersion;
     std::sort(freeQueue.begin(), freeQueue.end());
+    for (Entity* e : freeQueue) {
+        auto& list = tagIndex[e->tag];
+        list.erase(std::find(list.begin(), list.end(), e));
+    }
     entities.erase(std::remove_if(entities.begin(), entities.end(),
                                   [&](const std::unique_ptr<Entity>& x) {
                                       return std::binary_search(freeQueue.begin(), freeQueue.end(), x.get());
@@ -178,16 +184,28 @@ void World::DestroyAllExceptKept() {
     FreeDestroyed();
 }
 
+void World::Retag(Entity* e, const std::string& old) {
+    auto& from = tagIndex[old];
+    from.erase(std::find(from.begin(), from.end(), e));
+    auto& to = tagIndex[e->tag];
+    to.insert(std::upper_bound(to.begin(), to.end(), e->serial, [](uint64_t s, const Entity* x) { return s < x->serial; }),
+              e);
+}
+
 Entity* World::FindWithTag(const std::string& tag, bool includeInactive) const {
-    for (auto& e : entities)
-        if (!e->IsDestroyed() && e->tag == tag && (includeInactive || e->ActiveInHierarchy())) return e.get();
+    auto it = tagIndex.find(tag);
+    if (it == tagIndex.end()) return nullptr;
+    for (Entity* e : it->second)
+        if (!e->IsDestroyed() && (includeInactive || e->ActiveInHierarchy())) return e;
     return nullptr;
 }
 
 std::vector<Entity*> World::FindAllWithTag(const std::string& tag, bool includeInactive) const {
     std::vector<Entity*> out;
-    for (auto& e : entities)
-        if (!e->IsDestroyed() && e->tag == tag && (includeInactive || e->ActiveInHierarchy())) out.push_back(e.get());
+    auto it = tagIndex.find(tag);
+    if (it == tagIndex.end()) return out;
+    for (Entity* e : it->second)
+        if (!e->IsDestroyed() && (includeInactive || e->ActiveInHierarchy())) out.push_back(e);
     return out;
 }
 

@@ -184,6 +184,11 @@ private:
     void DisableTree(Entity* e);
 
     std::vector<std::unique_ptr<Entity>> entities;
+    // Every entity not yet freed, by tag, in creation order (the order of `entities`), so a
+    // tag lookup reads the few entities with that tag rather than the whole scene.
+    std::unordered_map<std::string, std::vector<Entity*>> tagIndex;
+    uint64_t nextSerial = 0;
+    void Retag(Entity* e, const std::string& old);
     std::vector<Component*> components;  // every live component, creation order
     // Components with each frame hook (creation order): a component leaves a list once its
     // base hook, which does nothing, has been called.

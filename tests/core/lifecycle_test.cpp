@@ -255,3 +255,37 @@ TEST_F(Lifecycle, UpdatesKeepCreationOrderWhileAHookAddsDestroysAndDeactivates) 
 }
 
 }  // namespace
+
+// Tag lookups answer from an index: it must follow entities that come, change tag, go
+// inactive and are freed, and still answer in creation order.
+TEST_F(Lifecycle, TagLookupsFollowEntitiesAsTheyComeChangeAndGo) {
+    Entity* a = world.CreateEntity("A");
+    Entity* b = world.CreateEntity("B");
+    Entity* c = world.CreateEntity("C");
+    c->SetTag("Player");
+    EXPECT_EQ(world.FindWithTag("Player"), c);
+    a->SetTag("Player");  // an older entity retagged goes ahead of the newer one
+    EXPECT_EQ(world.FindWithTag("Player"), a);
+    EXPECT_EQ(world.FindAllWithTag("Player"), (std::vector<Entity*>{a, c}));
+    b->SetTag("Player");
+    EXPECT_EQ(world.FindAllWithTag("Player"), (std::vector<Entity*>{a, b, c}));
+    EXPECT_EQ(world.FindAllWithTag("Untagged"), std::vector<Entity*>{});
+
+    a->SetActive(false);
+    EXPECT_EQ(world.FindWithTag("Player"), b);
+    EXPECT_EQ(world.FindWithTag("Player", true), a);
+    b->SetTag("Respawn");
+    EXPECT_EQ(world.FindWithTag("Player"), c);
+    EXPECT_EQ(world.FindWithTag("Respawn"), b);
+
+    world.Destroy(c);
+    EXPECT_EQ(world.FindWithTag("Player"), c) << "a pending destroy stays findable until the frame ends";
+    world.Frame(0.01f);
+    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(world.FindWithTag("Player", true), a);
+    Entity* d = world.CreateEntity("D");
+    d->SetTag("Player");
+    EXPECT_EQ(world.FindAllWithTag("Player", true), (std::vector<Entity*>{a, d}));
+    world.DestroyImmediate(a);
+    EXPECT_EQ(world.FindWithTag("Player", true), d);
+}
