@@ -61,6 +61,7 @@ FL_DESCRIBE(GameMenuPC) {
         .Field("failPopup", &GameMenuPC::failPopup)
         .Field("retryFailButton", &GameMenuPC::retryFailButton)
         .Field("backFailButton", &GameMenuPC::backFailButton)
+        .Field("failBody", &GameMenuPC::failBody)
         .Field("pauseHint", &GameMenuPC::pauseHint)
         .Op("OnNextPressed", &GameMenuPC::OnNextPressed)
         .Op("OnRestartPressed", &GameMenuPC::OnRestartPressed)
@@ -412,9 +413,14 @@ void GameMenuPC::LevelFail() {
     const int mode = lm ? lm->CurrentMode() : 0;
     Show(failPopup, true);
     Show(pauseHint, false);
+    // The authored line is Story's; a run says whether it can go on, and for what.
+    if (failBody && storyFailText.empty()) storyFailText = failBody->GetText();
+    SetText(failBody, storyFailText);
     if (lm && (mode == 1 || mode == 2)) {
         LevelsPC& lv = lm->Levels();
         const int cost = mode == 1 ? lv.FruitsToContinueArcade() : lv.FruitsToContinueDescent();
+        SetText(failBody, fruitsCollected < cost ? "The run is over: too few fruits."
+                                                 : "Go on for " + std::to_string(cost) + " fruits?");
         if (fruitsCollected < cost) {
             SetInteractable(retryFailButton, false);
             if (mode == 1) {

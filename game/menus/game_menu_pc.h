@@ -49,6 +49,7 @@ public:
     fl::Entity* failPopup = nullptr;
     fl::Button* retryFailButton = nullptr;
     fl::Button* backFailButton = nullptr;
+    fl::Text* failBody = nullptr;     // the fail popup's line: says whether and at what cost a run goes on
     fl::Entity* pauseHint = nullptr;  // the HUD's pause key line: pause is refused under a popup
 
     void Initialize(fl::Entity* player) override;
@@ -100,6 +101,7 @@ private:
     float currentTime = 0.0f;
     bool popupOpened = false;
     bool continued = false;  // a paid continue: the run keeps the reduced fruit count
+    std::string storyFailText;  // the fail popup's authored line
     bool checkpointUsed = false;
     bool subscribed = false;
 };

@@ -226,6 +226,8 @@ TEST(GameMenu, AnArcadeFailureBelowTheCostEndsTheRunAndExactlyTheCostContinuesKe
     level.menu->fruitsCollected = cost - 1;
     level.menu->LevelFail();
     EXPECT_FALSE(level.menu->retryFailButton->Interactable());
+    ASSERT_NE(level.menu->failBody, nullptr);
+    EXPECT_EQ(level.menu->failBody->GetText(), "The run is over: too few fruits.");
     EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 0);
     EXPECT_EQ(level.Progress().CurrentFruitArcadeMode(), 0);
     ASSERT_NE(fl::UIEventSystem::Of(level.world)->Selected(), nullptr);
@@ -239,6 +241,7 @@ TEST(GameMenu, AnArcadeFailureBelowTheCostEndsTheRunAndExactlyTheCostContinuesKe
     level.menu->fruitsCollected = cost + 5;
     level.menu->LevelFail();
     EXPECT_TRUE(level.menu->retryFailButton->Interactable());
+    EXPECT_EQ(level.menu->failBody->GetText(), "Go on for " + std::to_string(cost) + " fruits?");
     level.menu->fruitsCollected = cost;  // exactly the cost
     fl::Entity* before = level.Hero();
     level.menu->OnRestartPressed();
@@ -246,6 +249,12 @@ TEST(GameMenu, AnArcadeFailureBelowTheCostEndsTheRunAndExactlyTheCostContinuesKe
     for (int i = 0; i < 200 && level.Hero() == before; ++i) level.Frames(1);
     EXPECT_NE(level.Hero(), before) << "a new hero is announced";
     EXPECT_EQ(level.menu->fruitsCollected, 0) << "the paid fruits stay paid";
+
+    // The display lives on across levels and modes: a Story failure after a run's has its own line.
+    level.lm->SetCurrentMode(0);
+    level.menu->ShowMenu();
+    level.menu->LevelFail();
+    EXPECT_EQ(level.menu->failBody->GetText(), "Try again?");
 }
 
 TEST(GameMenu, HeartSlotsShowTheMaximumAndMarkTheLostOnes) {
