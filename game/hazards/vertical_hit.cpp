@@ -1,9 +1,11 @@
 #include "game/hazards/vertical_hit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/body.h"
 #include "engine/physics/box_collider.h"
 #include "game/shared/find_interface.h"
@@ -34,6 +36,7 @@ void VerticalHit::OnPhysicsStep() {
     // standing unit reads as falling: feet on the ground stomp nothing.
     const bool standing = uState && uState->CurrentGroundedState();
     const bool wanted = topTrigger ? vy > 0.01f : vy < -1.0f && !standing;
+    fallSpeed = std::max(0.0f, -vy);
     if (!wanted) {
         bc->SetEnabled(false);
         return;
@@ -53,7 +56,11 @@ bool VerticalHit::StompsFromAbove(const fl::Entity& unit) const {
     const float reach = a.half.x + b.half.x + own->EdgeRadius() + theirs->EdgeRadius();
     const bool over = std::fabs(a.center.x - b.center.x) < reach;
     const float feet = a.Min().y - own->EdgeRadius();
-    return over && feet > b.center.y;
+    // A contact is reported a step after the move that made it, and a fast fall can carry the
+    // feet past the unit's middle within one move: feet that were over its top two moves ago,
+    // at the speed the unit falls, came down on it from above all the same.
+    const float fall = std::max(-rb->Velocity().y, fallSpeed) * fl::Time::FixedDeltaTime();
+    return over && (feet > b.center.y || feet + 2 * fall > b.Max().y + theirs->EdgeRadius());
 }
 
 bool StompingFromAbove(const fl::Entity& stomper, const fl::Entity& unit) {

@@ -27,7 +27,7 @@ public:
 
     int Side() const { return side; }
     // A live feet trigger whose unit falls onto `unit` from above: over it, with its feet
-    // above the unit's middle.
+    // above the unit's middle, or above its top before the last two steps' fall.
     bool StompsFromAbove(const fl::Entity& unit) const;
 
     fl::Vec2 offset;
@@ -43,6 +43,7 @@ protected:
 private:
     UnitState* uState = nullptr;  // of the unit the trigger belongs to; none on a block
     int side = 1;
+    float fallSpeed = 0;  // of the body when this physics step began
 };
 
 // Whether `stomper` comes down on `unit` from above with one of its feet triggers. A unit
