@@ -80,14 +80,18 @@ void FinishOutputs(fl::World& world, const fl::LaunchOptions& options, RunResult
 
 }  // namespace
 
-RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings) {
-    RunResult result;
+struct SteppedRun::Game {
+    fl::World world;
+};
+
+SteppedRun::SteppedRun(const fl::LaunchOptions& opts, const RunSettings& runSettings, bool pacedRun)
+    : options(opts), settings(runSettings), paced(pacedRun) {
     result.printSummary = options.headless || options.frames >= 1;
     if (std::string refused = CheckOutputPaths(options); !refused.empty()) {
         std::fprintf(stderr, "frostleaf: %s\n", refused.c_str());
         result.exitCode = 2;
         result.printSummary = false;
-        return result;
+        return;
     }
     if (options.headless) {
         // The summary line owns stdout; unless asked otherwise, the log keeps to warnings
@@ -99,94 +103,118 @@ RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings)
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "frostleaf: SDL could not start: %s\n", SDL_GetError());
         result.exitCode = 1;
-        return result;
+        return;
     }
+    sdlStarted = true;
     fl::StartupTrace::Mark("SDL started");
     fl::Random::Seed(options.seed);
-    {
-        fl::World world;
-        fl::ProjectSettings::Get();
-        fl::StartupTrace::Mark("project settings read");
-        fl::EngineModules::InstallAll(world, options);
-        fl::SceneManager& scenes = world.Scenes();
-        if (WindowMissing(world, options)) {
-            std::string why = SDL_GetError();
-            if (why.empty()) why = "no display found";
-            std::fprintf(stderr, "frostleaf: cannot open a window: %s (run it on a desktop, or use --headless)\n",
-                         why.c_str());
-            result.exitCode = 1;
-            result.printSummary = false;
-        }
-        if (result.exitCode == 0 && !options.replay.empty() && !fl::InputSystem::Replaying()) {
-            std::fprintf(stderr, "frostleaf: the replay %s cannot be played (see the error above)\n",
-                         options.replay.c_str());
-            result.exitCode = 2;
-            result.printSummary = false;
-        }
-        if (result.exitCode == 0) {
-            scenes.LoadBuildList();
-            fl::StartupTrace::Mark("build list read");
-            std::string first = !options.level.empty() ? options.level
-                                : scenes.SceneCount() > 0 ? scenes.BuildList()[0]
-                                                          : "";
-            if (first.empty() || !scenes.LoadSceneNow(first)) {
-                fl::Log::Error("Could not load the first scene \"" + first + "\"");
-                result.exitCode = 1;
-            }
-            fl::StartupTrace::Mark("first scene loaded");
-        }
-
-        // Frame times: a replay gives its own (files without any were made with the fixed
-        // time), headless runs and --fixed-dt use the fixed time, a window the real clock.
-        // Fixed and replayed frames in a window are paced to real time.
-        const RunClock& clock = settings.clock;
-        const bool fixedFrames = options.headless || settings.fixedFrameTime;
-        const double start = clock.now();
-        double last = start;
-        double simulated = 0;  // seconds of frames run, for pacing
-        int frames = 0;
-        while (result.exitCode == 0 && !fl::AppEvents::QuitRequested()) {
-            fl::AppEvents::Pump();
-            const bool replaying = fl::InputSystem::Replaying();
-            double now = clock.now();
-            float dt = options.fixedDt;
-            if (replaying) dt = fl::InputSystem::ReplayFrameTime().value_or(options.fixedDt);
-            else if (!fixedFrames) dt = static_cast<float>(now - last);
-            last = now;
-            fl::InputSystem::RecordFrameTime(dt);
-            world.Frame(dt);
-            if (++frames == 1) fl::StartupTrace::FirstFrame();
-            if (settings.afterFrame) settings.afterFrame(frames);
-            if (options.frames >= 1 && frames >= options.frames) break;
-            // A replay watched in a window hands the controls back to the player at its end;
-            // a run given --frames was scripted to that end and stops there.
-            if (!options.headless && replaying &&
-                fl::InputSystem::ReplayFramesPlayed() >= fl::InputSystem::ReplayLength()) {
-                if (options.frames >= 1) break;
-                fl::InputSystem::StopReplay();
-                fl::Log::Info("INPUT replay over after " + std::to_string(frames) +
-                              " frames: the controls are the player's");
-            }
-            if (options.headless && options.frames < 1 && replaying &&
-                fl::InputSystem::ReplayFramesPlayed() >= fl::InputSystem::ReplayLength())
-                break;
-            if (options.headless) continue;
-            simulated += dt;
-            double ahead = simulated - (clock.now() - start);
-            if ((replaying || fixedFrames) && ahead > 0) {
-                clock.sleep(ahead);
-            } else {
-                if (ahead < -0.25) simulated = clock.now() - start;  // fell behind (a stall): do not race
-                if (clock.now() - now < 0.004) clock.sleep(0.001);  // vsync off or unavailable: do not spin a core
-            }
-        }
-        fl::SaveQueue::Flush();  // the run's saves are on disk, and reported, before its summary
-        result.summary = Summary(world, frames);
-        if (result.exitCode == 0) FinishOutputs(world, options, result);
-        fl::EngineModules::ShutdownAll();
+    game = std::make_unique<Game>();
+    fl::World& world = game->world;
+    fl::ProjectSettings::Get();
+    fl::StartupTrace::Mark("project settings read");
+    fl::EngineModules::InstallAll(world, options);
+    fl::SceneManager& scenes = world.Scenes();
+    if (WindowMissing(world, options)) {
+        std::string why = SDL_GetError();
+        if (why.empty()) why = "no display found";
+        std::fprintf(stderr, "frostleaf: cannot open a window: %s (run it on a desktop, or use --headless)\n",
+                     why.c_str());
+        result.exitCode = 1;
+        result.printSummary = false;
     }
-    SDL_Quit();
+    if (result.exitCode == 0 && !options.replay.empty() && !fl::InputSystem::Replaying()) {
+        std::fprintf(stderr, "frostleaf: the replay %s cannot be played (see the error above)\n",
+                     options.replay.c_str());
+        result.exitCode = 2;
+        result.printSummary = false;
+    }
+    if (result.exitCode == 0) {
+        scenes.LoadBuildList();
+        fl::StartupTrace::Mark("build list read");
+        std::string first = !options.level.empty() ? options.level
+                            : scenes.SceneCount() > 0 ? scenes.BuildList()[0]
+                                                      : "";
+        if (first.empty() || !scenes.LoadSceneNow(first)) {
+            fl::Log::Error("Could not load the first scene \"" + first + "\"");
+            result.exitCode = 1;
+        }
+        fl::StartupTrace::Mark("first scene loaded");
+    }
+    start = settings.clock.now();
+    last = start;
+}
+
+SteppedRun::~SteppedRun() {
+    if (!finished) Finish();
+}
+
+// Frame times: a replay gives its own (files without any were made with the fixed time),
+// headless runs and --fixed-dt use the fixed time, a window the real clock. Fixed and
+// replayed frames in a window are paced to real time.
+bool SteppedRun::Step() {
+    if (!game || finished || result.exitCode != 0 || fl::AppEvents::QuitRequested()) return false;
+    fl::World& world = game->world;
+    const RunClock& clock = settings.clock;
+    const bool fixedFrames = options.headless || settings.fixedFrameTime;
+    fl::AppEvents::Pump();
+    const bool replaying = fl::InputSystem::Replaying();
+    double now = clock.now();
+    float dt = options.fixedDt;
+    if (replaying) dt = fl::InputSystem::ReplayFrameTime().value_or(options.fixedDt);
+    else if (!fixedFrames) dt = static_cast<float>(now - last);
+    last = now;
+    fl::InputSystem::RecordFrameTime(dt);
+    world.Frame(dt);
+    if (++frames == 1) fl::StartupTrace::FirstFrame();
+    if (settings.afterFrame) settings.afterFrame(frames);
+    if (options.frames >= 1 && frames >= options.frames) return false;
+    // A replay watched in a window hands the controls back to the player at its end;
+    // a run given --frames was scripted to that end and stops there.
+    if (!options.headless && replaying &&
+        fl::InputSystem::ReplayFramesPlayed() >= fl::InputSystem::ReplayLength()) {
+        if (options.frames >= 1) return false;
+        fl::InputSystem::StopReplay();
+        fl::Log::Info("INPUT replay over after " + std::to_string(frames) +
+                      " frames: the controls are the player's");
+    }
+    if (options.headless && options.frames < 1 && replaying &&
+        fl::InputSystem::ReplayFramesPlayed() >= fl::InputSystem::ReplayLength())
+        return false;
+    if (options.headless || !paced) return true;
+    simulated += dt;
+    double ahead = simulated - (clock.now() - start);
+    if ((replaying || fixedFrames) && ahead > 0) {
+        clock.sleep(ahead);
+    } else {
+        if (ahead < -0.25) simulated = clock.now() - start;  // fell behind (a stall): do not race
+        if (clock.now() - now < 0.004) clock.sleep(0.001);  // vsync off or unavailable: do not spin a core
+    }
+    return true;
+}
+
+fl::Json SteppedRun::Summary() const {
+    return game ? frost::Summary(game->world, frames) : fl::Json();
+}
+
+RunResult SteppedRun::Finish() {
+    if (finished) return result;
+    finished = true;
+    if (game) {
+        fl::SaveQueue::Flush();  // the run's saves are on disk, and reported, before its summary
+        result.summary = frost::Summary(game->world, frames);
+        if (result.exitCode == 0) FinishOutputs(game->world, options, result);
+        fl::EngineModules::ShutdownAll();
+        game.reset();
+    }
+    if (sdlStarted) SDL_Quit();
     return result;
+}
+
+RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings) {
+    SteppedRun run(options, settings);
+    while (run.Step()) {
+    }
+    return run.Finish();
 }
 
 }  // namespace frost

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine_modules.h"
@@ -31,5 +32,32 @@ struct RunResult {
 };
 
 RunResult RunGame(const fl::LaunchOptions& options, const RunSettings& settings = {});
+
+// The same run one frame at a time, for a host that owns the loop (the browser calls
+// Step() once per animation frame). RunGame() is Start, Step until false, Finish.
+class SteppedRun {
+public:
+    // `paced`: the run waits between frames to keep real time (false where the host paces).
+    SteppedRun(const fl::LaunchOptions& options, const RunSettings& settings, bool paced = true);
+    ~SteppedRun();
+    SteppedRun(const SteppedRun&) = delete;
+    SteppedRun& operator=(const SteppedRun&) = delete;
+
+    bool Step();           // one frame; false once the run is over (Step then does nothing)
+    RunResult Finish();    // the summary and the run's outputs; shuts the game down
+    int Frames() const { return frames; }
+    fl::Json Summary() const;  // what Finish() would report now
+
+private:
+    struct Game;
+    const fl::LaunchOptions& options;
+    RunSettings settings;
+    bool paced;
+    RunResult result;
+    std::unique_ptr<Game> game;  // null when the run never started
+    bool sdlStarted = false, finished = false;
+    double start = 0, last = 0, simulated = 0;  // seconds of frames run, for pacing
+    int frames = 0;
+};
 
 }  // namespace frost

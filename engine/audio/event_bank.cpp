@@ -255,6 +255,11 @@ void EventBank::RenderNow() {
 
 void EventBank::RenderInBackground(const std::string& cacheFile) {
     if (rendered || renders) return;
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads.
+    RenderNow();
+    return;
+#endif
     renders = std::make_unique<Renders>();
     Renders* r = renders.get();
     // The worker reads only its own copy of the recipes and writes only `r`.

@@ -6,7 +6,7 @@
 
 namespace fl {
 
-void Routine::promise_type::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+void Routine::promise_type::WaitAwaiter::await_suspend(coro::coroutine_handle<>) noexcept {
     state->scheduler->SetWait(state, kind, amount);
 }
 
@@ -15,7 +15,7 @@ Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routi
     return {state, c};
 }
 
-void Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+void Routine::promise_type::ChildAwaiter::await_suspend(coro::coroutine_handle<>) noexcept {
     state->wait = WaitKind::CHILD;
     state->child = child;
     child->parent = state;

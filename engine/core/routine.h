@@ -9,7 +9,7 @@
 // StopAllRoutines is called, and when its entity is deactivated or destroyed.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -40,13 +40,13 @@ struct RoutineState;
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct promise_type {
         RoutineState* state = nullptr;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
@@ -55,14 +55,14 @@ public:
             WaitKind kind;
             double amount;
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<>) noexcept;
+            void await_suspend(coro::coroutine_handle<>) noexcept;
             void await_resume() const noexcept {}
         };
         struct ChildAwaiter {
             RoutineState* state;
             RoutineState* child;  // null when the child already finished in its first step
             bool await_ready() const noexcept { return child == nullptr; }
-            void await_suspend(std::coroutine_handle<>) noexcept;
+            void await_suspend(coro::coroutine_handle<>) noexcept;
             void await_resume() const noexcept {}
         };
         WaitAwaiter await_transform(WaitGameSeconds w) { return {state, WaitKind::GAME_SECONDS, w.seconds}; }

@@ -16,6 +16,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace fl {
 
 namespace {
@@ -95,6 +99,14 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+// In the browser the files live in memory until the page writes them to IndexedDB; it
+// does so after every whole file is in place.
+void Persist() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.frostleafSyncFiles) Module.frostleafSyncFiles(); });
+#endif
+}
+
 }  // namespace
 
 void AtomicFile::SetBeforeRenameHook(BeforeRenameHook hook) { Hook() = std::move(hook); }
@@ -171,6 +183,7 @@ bool AtomicFile::Write(const std::string& path, const std::string& bytes, std::s
         ::close(dir);
     }
     RemoveLeftovers(path);
+    Persist();
     return true;
 }
 
@@ -179,6 +192,13 @@ std::string AtomicFile::SetAside(const std::string& path, const std::string& suf
     // link() refuses an existing name, so two runs cannot pick the same one.
     for (int n = 1; n < 1000; ++n) {
         std::string target = path + suffix + (n == 1 ? "" : "." + std::to_string(n));
+#ifdef __EMSCRIPTEN__
+        // The browser's file system has no hard links; the page is its only writer.
+        if (::access(target.c_str(), F_OK) == 0) continue;
+        if (::rename(path.c_str(), target.c_str()) != 0) return "";
+        Persist();
+        return target;
+#endif
         if (::link(path.c_str(), target.c_str()) == 0) {
             if (::unlink(path.c_str()) != 0) {
                 ::unlink(target.c_str());
