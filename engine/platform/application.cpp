@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstring>
 
@@ -36,6 +39,16 @@ std::vector<Launched>& Children() {
 }
 
 bool SpawnProgram(const std::vector<std::string>& args, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // The browser starts no programs: the one thing launched, the URL handler, is a new
+    // tab (with no hold on this page).
+    if (args.size() == 2 && args[0] == "xdg-open") {
+        EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, args[1].c_str());
+        return true;
+    }
+    error = "cannot start " + args[0] + " in the browser";
+    return false;
+#else
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -48,6 +61,7 @@ bool SpawnProgram(const std::vector<std::string>& args, std::string& error) {
     // Reaped later so the frame never waits for the desktop's handler.
     Children().push_back({pid, args[0]});
     return true;
+#endif
 }
 
 }  // namespace

@@ -66,12 +66,12 @@ def chromium():
     sys.exit("web test: chromium is not installed (scripts/web-build installs it)")
 
 
-def play(site, replay, timeout):
+def play(site, replay, timeout, extra=""):
     results = []
     server, done = serve(site, results)
     port = server.server_address[1]
     profile = tempfile.mkdtemp(prefix="frostleaf-web-test-")
-    url = "http://127.0.0.1:%d/harness.html?replay=%s" % (port, replay)
+    url = "http://127.0.0.1:%d/harness.html?replay=%s%s" % (port, replay, extra)
     args = [chromium(), "--headless", "--no-sandbox", "--user-data-dir=" + profile, "--no-first-run",
             "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--window-size=1280,720",
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding", url]
@@ -99,13 +99,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     parser.add_argument("--replay", default="MenuToForest")
+    parser.add_argument("--level", help="the level a level's replay starts in")
     parser.add_argument("--timeout", type=int, default=600)
     parser.add_argument("--json", action="store_true", help="print the run's summary as JSON and stop")
     a = parser.parse_args()
     if not os.path.isfile(os.path.join(a.site, "frostleaf.wasm")):
         sys.exit("web test: no browser build in %s (run scripts/web-build)" % a.site)
 
-    result = play(a.site, a.replay, a.timeout)
+    extra = ("&level=" + a.level if a.level else "") + ("&noreload" if a.json else "")
+    result = play(a.site, a.replay, a.timeout, extra)
     if "error" in result:
         sys.exit("web test: " + result["error"])
     summary = result["summary"]
