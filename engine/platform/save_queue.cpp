@@ -38,6 +38,15 @@ public:
     }
 
     void Submit(const std::string& path, SaveQueue::Work work, SaveQueue::Done done) {
+#ifdef __EMSCRIPTEN__
+        // The browser build has no threads: the write happens now, and is reported from
+        // Pump() as the worker's would be.
+        Finished f;
+        f.ok = work(f.error);
+        if (done) f.done.push_back(std::move(done));
+        finished.push_back(std::move(f));
+        return;
+#endif
         {
             std::lock_guard<std::mutex> hold(lock);
             Job job{path, std::move(work), {}};
