@@ -66,7 +66,7 @@ def chromium():
     sys.exit("web test: chromium is not installed (scripts/web-build installs it)")
 
 
-def play(site, replay, timeout, extra=""):
+def play(site, replay, timeout, extra="", autoplay=False):
     results = []
     server, done = serve(site, results)
     port = server.server_address[1]
@@ -74,7 +74,10 @@ def play(site, replay, timeout, extra=""):
     url = "http://127.0.0.1:%d/harness.html?replay=%s%s" % (port, replay, extra)
     args = [chromium(), "--headless", "--no-sandbox", "--user-data-dir=" + profile, "--no-first-run",
             "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--window-size=1280,720",
-            "--disable-background-timer-throttling", "--disable-renderer-backgrounding", url]
+            "--disable-background-timer-throttling", "--disable-renderer-backgrounding"]
+    if autoplay:
+        args.append("--autoplay-policy=no-user-gesture-required")
+    args.append(url)
     browser = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         if not done.wait(timeout):
@@ -100,14 +103,18 @@ def main():
     parser.add_argument("--site", required=True)
     parser.add_argument("--replay", default="MenuToForest")
     parser.add_argument("--level", help="the level a level's replay starts in")
+    parser.add_argument("--device", help="desktop or handheld")
+    parser.add_argument("--autoplay", action="store_true",
+                        help="let the page play sound without a click first (as after a player's click)")
     parser.add_argument("--timeout", type=int, default=600)
     parser.add_argument("--json", action="store_true", help="print the run's summary as JSON and stop")
     a = parser.parse_args()
     if not os.path.isfile(os.path.join(a.site, "frostleaf.wasm")):
         sys.exit("web test: no browser build in %s (run scripts/web-build)" % a.site)
 
-    extra = ("&level=" + a.level if a.level else "") + ("&noreload" if a.json else "")
-    result = play(a.site, a.replay, a.timeout, extra)
+    extra = "".join("&%s=%s" % (k, v) for k, v in (("level", a.level), ("device", a.device)) if v)
+    extra += "&noreload" if a.json else ""
+    result = play(a.site, a.replay, a.timeout, extra, a.autoplay)
     if "error" in result:
         sys.exit("web test: " + result["error"])
     summary = result["summary"]
