@@ -24,6 +24,7 @@
 #include "game/run/ghost_run.h"
 #include "game/run/player_finish.h"
 #include "game/units/assist_options.h"
+#include "game/units/unit_state.h"
 #include "menus_test_support.h"
 
 using namespace frost;
@@ -283,6 +284,40 @@ TEST(Checkpoint, TheHandheldSettingsSwitchTheSameAssist) {
     EXPECT_TRUE(settings->checkpointsSwImage->ActiveSelf());
     game.Click("SettingsMenuMobile", "Box/Checkpoints");
     EXPECT_FALSE(AssistOptions::Checkpoints());
+}
+
+// The lamps placed in the Ice Peaks levels stand on the route's ground: lit and died by, each
+// brings the hero back standing beside it, in the level, with full hearts.
+TEST(Checkpoint, EachIcePeaksLampBringsTheHeroBackStandingOnTheGroundBesideIt) {
+    for (const char* level : {"Crag", "Ridge", "Peak"}) {
+        SCOPED_TRACE(level);
+        menustest::Game game(level, "", [](fl::LaunchOptions& o) { WritePreferences(o, R"({"checkpoints": 1.0})"); });
+        auto* menu = dynamic_cast<GameMenuPC*>(GameMenu::Instance());
+        for (int i = 0; i < 200 && !menu->ActiveHero(); ++i) game.Frames(1);
+        auto lamps = game.world->FindObjectsOfType<Checkpoint>();
+        ASSERT_EQ(lamps.size(), 1u);
+        fl::Entity* lamp = lamps.front()->GetEntity();
+        fl::Entity* hero = game.world->FindWithTag("Player");
+        hero->SetPosition(lamp->Position());
+        game.Frames(30);
+        ASSERT_TRUE(lamps.front()->Lit());
+        auto* hurt = hero->GetComponent<UnitHurt>();
+        hurt->SetCurrentHealth(1);
+        fl::Entity* blow = game.world->CreateEntity("Blow");
+        blow->SetPosition(hero->Position() + fl::Vec3{-0.5f, 0, 0});
+        ASSERT_TRUE(hurt->Hit(blow));
+        for (int i = 0; i < 900 && menu->ActiveHero() != game.world->FindWithTag("Player"); ++i) game.Frames(1);
+        game.Frames(60);
+        fl::Entity* back = game.world->FindWithTag("Player");
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back, hero);
+        EXPECT_FALSE(menu->PopupOpened());
+        auto* state = back->GetComponent<UnitState>();
+        EXPECT_TRUE(state->CurrentGroundedState()) << "standing";
+        EXPECT_NEAR(back->Position().x, lamp->Position().x, 0.5f);
+        EXPECT_NEAR(back->Position().y, lamp->Position().y - 0.5f, 0.1f) << "on the lamp's ground";
+        EXPECT_EQ(back->GetComponent<UnitHurt>()->CurrentHealth(), back->GetComponent<UnitHurt>()->MaxHealth());
+    }
 }
 
 // A replay recorded before the assist existed names no checkpoints: it plays with them off,
