@@ -364,6 +364,8 @@ void GameMenuPC::LevelWin() {
             }
             if (arcade) lv.SetCurrentLevelArcadeMode(0);
             else lv.SetCurrentLevelDescentMode(0);
+            // Descent starts closed; a whole Arcade run opens it, saved with this win.
+            if (arcade) lv.GameModesOpened()[2] = true;
         }
     } else if (level >= 0 && level < count) {
         LevelPC& r = lv.LevelsList()[level];

@@ -207,8 +207,10 @@ TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
     fl::Button* focused = fl::UIEventSystem::Of(level.world)->Selected();
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->GetEntity()->Name(), "Map");
+    EXPECT_FALSE(level.Progress().GameModesOpened()[2]) << "Descent opens only at the end of a whole run";
 
-    // The same run's last level: no record yet (below 1), so this time is the record.
+    // The same run's last level: no record yet (below 1), so this time is the record, and
+    // the finished run opens Descent.
     level.menu->ShowMenu();
     const int last = static_cast<int>(level.Progress().LevelsList().size()) - 1;
     level.lm->SetCurrentLevel(last);
@@ -216,6 +218,7 @@ TEST(GameMenu, ArcadeWinsCarryTheRunOnAndTheLastLevelSetsTheRecord) {
     EXPECT_NEAR(level.Progress().TimeRecordArcadeMode(), level.menu->CurrentTime(), 1e-4);
     EXPECT_EQ(level.Progress().CurrentLevelArcadeMode(), 0);
     EXPECT_FALSE(level.menu->nextButton->Interactable());
+    EXPECT_TRUE(level.Progress().GameModesOpened()[2]);
 }
 
 TEST(GameMenu, AnArcadeFailureBelowTheCostEndsTheRunAndExactlyTheCostContinuesKeepingWhatIsLeft) {
