@@ -41,6 +41,7 @@ World::World() {
 World::~World() {
     for (Entity* r : Roots()) DestroyNow(r);
     FreeDestroyed();
+    systemLookups.clear();
     systems.clear();
     current = previousCurrent == this ? nullptr : previousCurrent;
 }

@@ -91,13 +91,21 @@ public:
         auto s = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = s.get();
         systems.push_back(std::move(s));
+        systemLookups.clear();
         return raw;
     }
+    // Asked many times a frame (every sound asks for the audio system): each type's answer
+    // is kept until a system is added.
     template <class T>
     T* GetSystem() const {
-        for (auto& s : systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+        auto [it, added] = systemLookups.try_emplace(&typeKey<T>, nullptr);
+        if (added)
+            for (auto& s : systems)
+                if (auto* t = dynamic_cast<T*>(s.get())) {
+                    it->second = t;
+                    break;
+                }
+        return static_cast<T*>(it->second);
     }
 
     // Runs one frame of `frameSeconds` real time.
@@ -204,6 +212,7 @@ private:
     std::vector<Component*> startQueue;
     std::vector<Entity*> destroyQueue;
     std::vector<std::unique_ptr<System>> systems;
+    mutable std::unordered_map<const void*, void*> systemLookups;  // GetSystem's answers by type
     std::unordered_map<std::type_index, void*> services;
     RoutineScheduler routines;
     std::unique_ptr<SceneManager> scenes;
