@@ -1,5 +1,6 @@
 // What combat adds to a run: the headless summary tells which units died and what took
 // the hero's hearts (by the name of the thing that struck: "IceShard", "PitSpikes03", ...).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     explicit DeathTally(fl::World& w) : world(w) {}
     void AfterFrame() override {
         CountHeroHurts();
+        // No unit made and none died since the last look: every dead one is already known.
+        if (UnitState::DeathWatch() == watched) return;
+        watched = UnitState::DeathWatch();
         for (UnitState* st : world.FindObjectsOfType<UnitState>(true)) {
             if (st->CurrentState() != UNITSTATE::DEATH) continue;
             fl::Entity* e = st->GetEntity();
@@ -58,6 +62,7 @@ private:
     };
     fl::World& world;
     std::vector<Dead> dead;
+    uint64_t watched = 0;  // UnitState::DeathWatch() at the last look
     fl::EntityRef heroSeen;
     int heroHearts = 0;
     std::map<std::string, int> heroHurtBy;

@@ -11,6 +11,7 @@ FL_DESCRIBE(UnitState) {
 }
 
 UnitState::UnitState() {
+    ++deathWatch;
     using enum UNITSTATE;
     statesReadyToFall = {IDLE, WALK, FALL};
     statesReadyToRotate = {IDLE, WALK, JUMP, SECONDJUMP, FALL, ATTACK, HIDE};
@@ -27,6 +28,7 @@ void UnitState::SetCurrentState(UNITSTATE v) {
     if (previousState == UNITSTATE::DEATH) return;
     previousState = currentState;
     currentState = v;
+    if (v == UNITSTATE::DEATH) ++deathWatch;
 }
 
 void UnitState::SetCurrentGroundedState(bool v) {

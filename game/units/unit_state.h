@@ -2,6 +2,7 @@
 // that say which actions each state allows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -50,6 +51,10 @@ public:
     const StateSet& StatesReadyToHurt() const { return statesReadyToHurt; }
     const StateSet& StatesReadyToHitDown() const { return statesReadyToHitDown; }
 
+    // Moves on when any unit is made or enters DEATH, so a tally of the dead need look at
+    // the units again only when it has (a unit can start out dead from its template).
+    static uint64_t DeathWatch() { return deathWatch; }
+
     bool IsStateChanged() const { return currentState != previousState; }
     void UpdatePreviousState() { previousState = currentState; }
 
@@ -57,6 +62,7 @@ protected:
     void OnStart() override;
 
 private:
+    static inline uint64_t deathWatch = 0;
     bool flying = false;
     bool slime = false;
     UNITSTATE currentState = UNITSTATE::IDLE;
