@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.h"
@@ -18,10 +20,18 @@ using fl::Vec3;
 
 namespace {
 
-// A headless audio system over a one-event bank written to a scratch content folder.
+// A headless audio system over a one-event bank written to a scratch content folder. The
+// folder is the process's own: ctest runs these tests side by side, and a bank rewritten
+// by another test while this one reads it gave it a half-written file.
 fl::AudioSystem* AddAudio(fl::World& world) {
     namespace fs = std::filesystem;
-    fs::path root = fs::path(FROSTLEAF_BINARY_DIR) / "units_test_content";
+    static const fs::path root = fs::path(FROSTLEAF_BINARY_DIR) / ("units_test_content_" + std::to_string(getpid()));
+    static const struct Cleanup {
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(root, ec);
+        }
+    } cleanup;
     fs::create_directories(root / "audio");
     std::ofstream(root / "audio" / "bank.json") << R"({
         "buses": {"vca:/fx": 1},
