@@ -127,9 +127,19 @@ bool SoundCache::Write(const std::string& file, uint64_t key, const std::vector<
         for (const auto& c : clips)
             if (c) out.append(reinterpret_cast<const char*>(c->data()), c->size() * sizeof(float));
     Put(out, Checksum(out.data(), out.size()));
+    namespace fs = std::filesystem;
+    const fs::path path(file);
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    return AtomicFile::Write(file, out, error);
+    fs::create_directories(path.parent_path(), ec);
+    if (!AtomicFile::Write(file, out, error)) return false;
+    // A bank's sounds take megabytes: the files of older banks (another version of the game's
+    // sounds) go once this one is in place, so the folder holds one bank's sounds.
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name != path.filename().string() && name.rfind("sounds-", 0) == 0 && it->path().extension() == ".cache")
+            fs::remove(it->path(), ec);
+    }
+    return true;
 }
 
 }  // namespace fl

@@ -122,3 +122,16 @@ TEST(SoundCache, AChangedBankOrRateMissesTheCache) {
     ExpectSameSamples(Background(changed, file), fresh->AllClips());
     EXPECT_NE(ReadBytes(file), old);
 }
+
+TEST(SoundCache, ANewBanksSoundsReplaceTheOlderBanksFilesAndNothingElse) {
+    testsupport::TempDir dir;
+    const std::string older = dir / "sounds-0000000000000001.cache";
+    const std::string other = dir / "keep.txt";
+    ASSERT_TRUE(AtomicFile::Write(older, "an older bank's sounds"));
+    ASSERT_TRUE(AtomicFile::Write(other, "not ours to remove"));
+    const std::string file = dir / "sounds-0000000000000002.cache";
+    Background(nlohmann::json::parse(kBank), file);
+    EXPECT_FALSE(std::filesystem::exists(older));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
