@@ -19,6 +19,8 @@
 #include "game/enemies/enemy_actions.h"
 #include "game/hazards/spike.h"
 
+#include "support/ground_box.h"
+
 namespace {
 
 struct Scene {
@@ -29,11 +31,7 @@ struct Scene {
         options.headless = true;
         fl::EngineModules::InstallAll(world, options);
         // Flat ground, top at y = 0 from x = -6 to 6.
-        fl::Entity* e = world.CreateEntity("Ground");
-        e->SetLayer(fl::Layers::NameToLayer("Ground"));
-        e->SetPosition({0, -0.5f, 0});
-        e->AddComponent<fl::Body>()->SetBodyType(fl::BODYTYPE::STATIC);
-        e->AddComponent<fl::BoxCollider>()->SetSize({12, 1});
+        testsupport::GroundBox(world, "Ground", {0, -0.5f}, {12, 1});
     }
     ~Scene() { fl::EngineModules::ShutdownAll(); }
     void Frame() { world.Frame(options.fixedDt); }

@@ -15,16 +15,9 @@
 #include "engine/physics/box_collider.h"
 #include "game/units/unit_movement.h"
 
-namespace {
+#include "support/ground_box.h"
 
-fl::Entity* Wall(fl::World& world, const char* name, fl::Vec2 center, fl::Vec2 size) {
-    fl::Entity* e = world.CreateEntity(name);
-    e->SetLayer(fl::Layers::NameToLayer("Ground"));
-    e->SetPosition({center.x, center.y, 0});
-    e->AddComponent<fl::Body>()->SetBodyType(fl::BODYTYPE::STATIC);
-    e->AddComponent<fl::BoxCollider>()->SetSize(size);
-    return e;
-}
+namespace {
 
 class WalkingEnemy : public ::testing::TestWithParam<const char*> {};
 
@@ -35,9 +28,9 @@ TEST_P(WalkingEnemy, TurnsAtEachWallOfACorridor) {
     fl::World world;
     fl::EngineModules::InstallAll(world, options);
     // Floor top at y = 0 from x = -3 to 3, walls from there up.
-    Wall(world, "Floor", {0, -0.5f}, {8, 1});
-    Wall(world, "WallLeft", {-3.5f, 2}, {1, 4});
-    Wall(world, "WallRight", {3.5f, 2}, {1, 4});
+    testsupport::GroundBox(world, "Floor", {0, -0.5f}, {8, 1});
+    testsupport::GroundBox(world, "WallLeft", {-3.5f, 2}, {1, 4});
+    testsupport::GroundBox(world, "WallRight", {3.5f, 2}, {1, 4});
     fl::Entity* enemy = world.Instantiate(GetParam(), {0, 0.05f, 0});
     ASSERT_NE(enemy, nullptr);
     auto* movement = enemy->GetComponent<frost::UnitMovement>();
@@ -71,7 +64,7 @@ TEST(SnailTemplate, DeathLeavesAShellFacingTheSnailsWay) {
     fl::LogCapture log;
     fl::World world;
     fl::EngineModules::InstallAll(world, options);
-    Wall(world, "Floor", {0, -0.5f}, {8, 1});
+    testsupport::GroundBox(world, "Floor", {0, -0.5f}, {8, 1});
     fl::Entity* snail = world.Instantiate("Snail", {1, 0.05f, 0});
     ASSERT_NE(snail, nullptr);
     world.Frame(options.fixedDt);

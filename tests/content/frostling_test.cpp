@@ -25,16 +25,9 @@
 #include "game/enemies/enemy_actions.h"
 #include "game/units/unit_state.h"
 
-namespace {
+#include "support/ground_box.h"
 
-fl::Entity* Ground(fl::World& world, const char* name, fl::Vec2 center, fl::Vec2 size) {
-    fl::Entity* e = world.CreateEntity(name);
-    e->SetLayer(fl::Layers::NameToLayer("Ground"));
-    e->SetPosition({center.x, center.y, 0});
-    e->AddComponent<fl::Body>()->SetBodyType(fl::BODYTYPE::STATIC);
-    e->AddComponent<fl::BoxCollider>()->SetSize(size);
-    return e;
-}
+namespace {
 
 struct Scene {
     fl::LaunchOptions options;
@@ -45,7 +38,7 @@ struct Scene {
         options.headless = true;
         fl::EngineModules::InstallAll(world, options);
         // The frostling's island: top at y = 0 from x = -1.5 to 1.5, nothing below it.
-        Ground(world, "Island", {0, -0.5f}, {3, 1});
+        testsupport::GroundBox(world, "Island", {0, -0.5f}, {3, 1});
     }
     ~Scene() { fl::EngineModules::ShutdownAll(); }
     void Frame() { world.Frame(options.fixedDt); }
@@ -67,8 +60,8 @@ class FrostlingSight : public ::testing::TestWithParam<SightCase> {};
 TEST_P(FrostlingSight, ThrowsOnlyAtAHeroInSightAndInItsCone) {
     const SightCase& c = GetParam();
     Scene s;
-    Ground(s.world, "HeroFloor", c.floorCenter, c.floorSize);
-    if (c.wall) Ground(s.world, "Between", *c.wall, {0.3f, 3});
+    testsupport::GroundBox(s.world, "HeroFloor", c.floorCenter, c.floorSize);
+    if (c.wall) testsupport::GroundBox(s.world, "Between", *c.wall, {0.3f, 3});
     fl::Entity* hero = s.world.Instantiate("Hero", {c.hero.x, c.hero.y + 0.05f, 0});
     s.frostling = s.world.Instantiate("Frostling", {0, 0.05f, 0});
     ASSERT_NE(hero, nullptr);
@@ -141,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // looked at, just never thrown at.
 TEST(FrostlingTemplate, LooksAtAHeroAboveItsConeWithoutThrowing) {
     Scene s;
-    Ground(s.world, "Ledge", {-3.8f, 2.85f}, {2.4f, 0.3f});
+    testsupport::GroundBox(s.world, "Ledge", {-3.8f, 2.85f}, {2.4f, 0.3f});
     fl::Entity* hero = s.world.Instantiate("Hero", {-3, 3.05f, 0});
     s.frostling = s.world.Instantiate("Frostling", {0, 0.05f, 0});
     auto* ai = s.frostling->GetComponent<frost::EnemyActions>();
