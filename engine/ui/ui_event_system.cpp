@@ -107,21 +107,46 @@ Button* UIEventSystem::FindNeighbour(const Button& from, Vec2 direction) const {
     Box r = UIRect::RectOf(from.GetEntity());
     // From the edge facing the direction, so overlapping neighbours behind do not count.
     Vec2 origin{r.center.x + d.x * r.half.x, r.center.y + d.y * r.half.y};
-    Button* best = nullptr;
-    float bestScore = 0.0f;
+    struct Ahead {
+        Button* button;
+        Box rect;
+        float along;
+        float score;
+    };
+    std::vector<Ahead> ahead;
     for (Button* b : NavigationCandidates()) {
         if (b == &from) continue;
-        Vec2 v = UIRect::RectOf(b->GetEntity()).center - origin;
+        Box rect = UIRect::RectOf(b->GetEntity());
+        Vec2 v = rect.center - origin;
         float along = d.Dot(v);
         if (along <= 0.0f) continue;
         // Close and in line beats far or off to the side.
-        float score = along / v.Dot(v);
-        if (score > bestScore) {
-            bestScore = score;
-            best = b;
-        }
+        ahead.push_back({b, rect, along, along / v.Dot(v)});
     }
-    return best;
+    // The best score ...
+    const Ahead* best = nullptr;
+    for (const Ahead& a : ahead)
+        if (a.score > 0.0f && (!best || a.score > best->score)) best = &a;
+    if (!best) return nullptr;
+    // ... but never past a button that stands in its row or column on the way: with the
+    // target well off to the side, the score alone favours the farther of two buttons
+    // lined up behind each other (its angle is the smaller), so a move could skip a row.
+    const Vec2 across{-d.y, d.x};
+    auto extentAcross = [&across](const Box& box) {
+        return std::fabs(across.x) * box.half.x + std::fabs(across.y) * box.half.y;
+    };
+    for (;;) {
+        const Ahead* nearer = nullptr;
+        for (const Ahead& a : ahead) {
+            if (a.along >= best->along) continue;
+            const bool inLine =
+                std::fabs(across.Dot(a.rect.center - best->rect.center)) < extentAcross(a.rect) + extentAcross(best->rect);
+            if (inLine && (!nearer || a.score > nearer->score)) nearer = &a;
+        }
+        if (!nearer) break;
+        best = nearer;
+    }
+    return best->button;
 }
 
 Button* UIEventSystem::Navigate(Vec2 direction) {

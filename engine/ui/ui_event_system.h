@@ -58,7 +58,8 @@ public:
     Button* Navigate(Vec2 direction);
     // Usable buttons focus can move to: all of them, or those of the top modal panel.
     std::vector<Button*> NavigationCandidates() const;
-    // The usable button nearest to `from` in `direction`, or null.
+    // The usable button nearest to `from` in `direction`, or null; never one that stands
+    // behind another button of its row or column on the way.
     Button* FindNeighbour(const Button& from, Vec2 direction) const;
     // Clicks the selected button; false when there is none or it is not usable.
     bool Submit();
