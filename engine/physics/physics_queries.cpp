@@ -158,6 +158,7 @@ void PhysicsWorld::MarkQueryStale(b2Body* body, b2Vec2 moved) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         Collider* c = ColliderOf(f);
         if (!c || c->fixtures.empty() || c->fixtures.front() != f) continue;
+        Touch(c);
         if (c->queryTree < QueryIndex::kLayers) {  // not in a moving tree yet
             IndexForQueries(c, moved);
             continue;

@@ -4,6 +4,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/physics/body.h"
@@ -82,6 +83,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     c->queuedDirty = false;
     live.erase(c->id);
     ++unregistrations;
+    Touch(c);
     for (auto it = ignored.begin(); it != ignored.end();)
         it = (it->a == c->id || it->b == c->id) ? ignored.erase(it) : std::next(it);
     c->physics = nullptr;
@@ -315,17 +317,36 @@ void PhysicsWorld::Sync() {
     }
     if (structureDirty) {
         structureDirty = false;
+        TouchAllLayers();
         for (Collider* c : colliders) MarkDirty(c);
     }
     // Attach may queue more (it does not today, but keep the loop honest).
-    for (size_t i = 0; i < dirty.size(); ++i) Attach(dirty[i]);
+    for (size_t i = 0; i < dirty.size(); ++i) {
+        Touch(dirty[i]);
+        Attach(dirty[i]);
+    }
     dirty.clear();
     // A collider whose entity changed layer moves to that layer's query tree.
     if (Entity::LayerChanges() != seenLayerChanges) {
         seenLayerChanges = Entity::LayerChanges();
         for (Collider* c : colliders)
-            if (c->queryTree >= 0 && c->queryTree % QueryIndex::kLayers != c->GetEntity()->Layer()) IndexForQueries(c);
+            if (c->queryTree >= 0 && c->queryTree % QueryIndex::kLayers != c->GetEntity()->Layer()) {
+                Touch(c);
+                IndexForQueries(c);
+            }
     }
+}
+
+void PhysicsWorld::Touch(const Collider* c) {
+    TouchLayer(c->GetEntity()->Layer());
+    if (c->queryTree >= 0) TouchLayer(c->queryTree % QueryIndex::kLayers);
+}
+
+uint64_t PhysicsWorld::QueryEpoch(LayerMask mask) {
+    Sync();
+    uint64_t epoch = 0;
+    for (uint32_t bits = mask.bits; bits; bits &= bits - 1) epoch = std::max(epoch, layerEpochs[std::countr_zero(bits)]);
+    return epoch;
 }
 
 }  // namespace fl

@@ -96,7 +96,10 @@ public:
 
     const PhysicsSettings& Settings() const { return settings; }
     void SetGravity(Vec2 g);
-    void SetQueriesHitTriggers(bool value) { settings.queriesHitTriggers = value; }
+    void SetQueriesHitTriggers(bool value) {
+        if (value != settings.queriesHitTriggers) TouchAllLayers();
+        settings.queriesHitTriggers = value;
+    }
     CollisionMatrix& Matrix() { return matrix; }
     const CollisionMatrix& Matrix() const { return matrix; }
     // Call after changing the matrix so running contacts follow it.
@@ -139,6 +142,10 @@ public:
 
     // Makes fixtures and attachments current (done before every step and query).
     void Sync();
+    // Changes whenever what a query on `mask` could find may have changed (a step moved a
+    // collider on it, one was moved, reshaped, added or removed, a layer or the trigger
+    // setting changed): while it holds, the same query gives the same answer. Syncs first.
+    uint64_t QueryEpoch(LayerMask mask);
 
 private:
     friend class Body;
@@ -244,6 +251,17 @@ private:
     float lastDt = 0.02f;
     uint64_t seenBodyRemovals = 0;
     uint64_t seenLayerChanges = 0;
+    // What queries see changed: a layer's epoch is the count of changes when it last changed.
+    uint64_t changes = 0;
+    uint64_t layerEpochs[32] = {};
+    void TouchLayer(int layer) {
+        if (layer >= 0 && layer < 32) layerEpochs[layer] = ++changes;
+    }
+    void TouchAllLayers() {
+        ++changes;
+        for (uint64_t& e : layerEpochs) e = changes;
+    }
+    void Touch(const Collider* c);  // its layer and the one it is filed under
     bool recordCasts = true;
     std::vector<DebugLine> castRays, lastRays;
     std::vector<DebugPolygon> castBoxes, lastBoxes;

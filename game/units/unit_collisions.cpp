@@ -60,8 +60,29 @@ bool UnitCollisions::BoxHits(Vec2 center, Vec2 size, fl::LayerMask mask) {
 bool UnitCollisions::IsGrounded() {
     Frame f;
     if (!Measure(f, true)) return false;
-    direction = static_cast<int>(f.d);
+    const fl::LayerMask ground = CollisionLayer | PlatformLayer;
+    const uint64_t epoch = physics->QueryEpoch(ground);
+    GroundAnswer& g = ground_;
+    if (g.valid && g.epoch == epoch && g.c == f.c && g.w == f.w && g.h == f.h && g.r == f.r && g.d == f.d &&
+        g.collision == CollisionLayer && g.platforms == PlatformLayer && g.bounce == bounce) {
+        direction = static_cast<int>(f.d);
+        if (g.setPlatform) platform = g.platform;
+        if (g.grounded && uMain->uState) {
+            uMain->uState->SetOnPlatform(PlatformLayer.Contains(platform->Layer()));
+            uMain->uState->SetSurfaceMaterial(platform->Tag());
+        }
+        return g.grounded;
+    }
+    fl::Entity* before = platform;
+    platform = nullptr;
+    const bool grounded = ProbeGround(f);
+    g = {true, epoch, f.c, f.w, f.h, f.r, f.d, CollisionLayer, PlatformLayer, bounce, grounded, platform != nullptr, platform};
+    if (!platform) platform = before;
+    return grounded;
+}
 
+bool UnitCollisions::ProbeGround(const Frame& f) {
+    direction = static_cast<int>(f.d);
     const fl::LayerMask ground = CollisionLayer | PlatformLayer;
     const float footY = f.c.y - (f.h / 2 + f.r);
     // Front foot first, then the back foot; both at the bottom corners of the collider.

@@ -18,6 +18,8 @@ class UnitCollisions : public fl::Component {
 
 public:
     // Ground under the feet; records the ground entity, its material and platform flag.
+    // Asked again while nothing the probes see has changed (most units ask once before a
+    // physics step and once after the last), the last answer is given again.
     bool IsGrounded();
     // The unit's body is inside the stored platform (passing up through it).
     bool IsPlatformOverlap();
@@ -62,6 +64,7 @@ private:
     // False when the unit lacks its hub, collider, physics or (if needed) its movement:
     // a template error reported at creation, so the probe then finds nothing.
     bool Measure(Frame& f, bool needsFacing);
+    bool ProbeGround(const Frame& f);
     float Rise() const;
     bool CliffAt(float side);  // +1 ahead, -1 behind
     bool BoxHits(fl::Vec2 center, fl::Vec2 size, fl::LayerMask mask);
@@ -74,6 +77,18 @@ private:
     std::vector<fl::RaycastHit> hits;  // reused by the ray probes (none of them nests another)
     fl::Entity* platform = nullptr;
     int direction = 0;
+    // The last ground probe and what it was asked with.
+    struct GroundAnswer {
+        bool valid = false;
+        uint64_t epoch = 0;
+        fl::Vec2 c;
+        float w = 0, h = 0, r = 0, d = 0;
+        fl::LayerMask collision, platforms;
+        float bounce = 0;
+        bool grounded = false;
+        bool setPlatform = false;  // a hit set `platform` (else it was left as it was)
+        fl::Entity* platform = nullptr;
+    } ground_;
 };
 
 }  // namespace frost

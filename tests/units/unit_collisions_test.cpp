@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/tilemap/tilemap.h"
+#include "engine/tilemap/tilemap_collider.h"
 #include "tests/units/unit_world.h"
 
 using namespace unit_test;
@@ -282,4 +284,72 @@ TEST_F(UnitCollisionsTest, ProbesFollowTheColliderSize) {
     // Narrower by 0.6: the front box now ends 0.075 short of the step.
     u.collider->SetSize({0.2f, 1.0f});
     EXPECT_FALSE(u.probes->WallInFrontX());
+}
+
+// The ground answer is given again while nothing the feet can see has changed; every
+// change between two questions (no step in between) must show in the next answer.
+TEST_F(UnitCollisionsTest, GroundAnswerFollowsChangesWithoutAStep) {
+    fl::Entity* floor = w.Box("Floor", {0, -0.5f}, {10, 1}, kGround, "stone");
+    auto u = w.MakeUnit({0, kStandY});
+    w.world.Frame(0.02f);
+    ASSERT_TRUE(u.probes->IsGrounded());
+
+    floor->SetPosition({0, -0.8f, 0});  // out of the feet's reach
+    EXPECT_FALSE(u.probes->IsGrounded());
+    floor->SetPosition({0, -0.5f, 0});
+    EXPECT_TRUE(u.probes->IsGrounded());
+
+    auto* bc = floor->GetComponent<fl::BoxCollider>();
+    bc->SetEnabled(false);
+    EXPECT_FALSE(u.probes->IsGrounded());
+    bc->SetEnabled(true);
+    EXPECT_TRUE(u.probes->IsGrounded());
+
+    floor->SetLayer(kBlock);  // off the probe's layers
+    EXPECT_FALSE(u.probes->IsGrounded());
+    floor->SetLayer(kGround);
+    EXPECT_TRUE(u.probes->IsGrounded());
+
+    u.e->SetPosition({0, kStandY + 0.3f, 0});  // the unit itself lifted
+    EXPECT_FALSE(u.probes->IsGrounded());
+    u.e->SetPosition({0, kStandY, 0});
+    EXPECT_TRUE(u.probes->IsGrounded());
+
+    // A repeated answer still sets what the probe records.
+    u.state->SetSurfaceMaterial("grass");
+    u.probes->SetPlatform(nullptr);
+    EXPECT_TRUE(u.probes->IsGrounded());
+    EXPECT_EQ(u.state->SurfaceMaterial(), "stone");
+    EXPECT_EQ(u.probes->Platform(), floor);
+
+    w.world.Destroy(floor);
+    w.world.Frame(0.02f);
+    EXPECT_FALSE(u.probes->IsGrounded());
+}
+
+TEST_F(UnitCollisionsTest, GroundAnswerFollowsABodyMovedByAStepAndAClearedTile) {
+    // A lift under the unit, carried away by the step alone.
+    fl::Entity* lift = w.Box("Lift", {0, -0.1f}, {2, 0.2f}, kGround);
+    auto* body = lift->AddComponent<fl::Body>();
+    body->SetBodyType(fl::BODYTYPE::KINEMATIC);
+    auto u = w.MakeUnit({0, kStandY});
+    w.world.Frame(0.02f);
+    ASSERT_TRUE(u.probes->IsGrounded());
+    body->SetVelocity({0, -20});
+    w.physics->PhysicsStep(0.02f);
+    EXPECT_FALSE(u.probes->IsGrounded());
+    w.world.DestroyImmediate(lift);
+
+    // A tile cleared under the feet.
+    fl::Entity* ground = w.world.CreateEntity("Tiles");
+    ground->SetLayer(kGround);
+    auto* map = ground->AddComponent<fl::Tilemap>();
+    auto solid = std::make_shared<fl::Tile>();
+    for (int x = -3; x < 3; ++x) map->SetTile({x, -1, 0}, solid);
+    ground->AddComponent<fl::TilemapCollider>();
+    w.world.Frame(0.02f);
+    ASSERT_TRUE(u.probes->IsGrounded());
+    map->ClearTile({-1, -1, 0});
+    map->ClearTile({0, -1, 0});
+    EXPECT_FALSE(u.probes->IsGrounded());
 }
