@@ -648,6 +648,14 @@ int InputSystem::ReplayFramesPlayed() {
     return s.replaying ? s.frame + 1 - s.replayBase : 0;
 }
 
+bool InputSystem::ReplayHasLayout(const std::string& layout) {
+    State& s = S();
+    if (!s.replaying) return false;
+    for (const ReplayEntry& e : s.replay.entries)
+        if (e.layout == layout) return true;
+    return false;
+}
+
 int InputSystem::LoadControllerMappings(const std::string& path) {
     int n = SDL_GameControllerAddMappingsFromFile(path.c_str());
     if (n < 0) Log::Warning("INPUT cannot read game-controller mappings " + path + ": " + SDL_GetError());

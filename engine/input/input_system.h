@@ -90,6 +90,8 @@ public:
     // Frames the replay lasts from its start (its `end` line), and frames played so far.
     static int ReplayLength();
     static int ReplayFramesPlayed();
+    // A replay plays that has input of a layout ("Gamepad": it was recorded with a pad).
+    static bool ReplayHasLayout(const std::string& layout);
     // Settings that change what the inputs do (assists): a recording asks the provider for
     // them once, at its first update or use, and writes them in its header; while a replay or a recording
     // runs, RunOption gives the value the run is played with (none: the setting's default

@@ -31,6 +31,15 @@ const char* kDeviceCell[] = {"Key", "Pad"};
 
 fl::Text* LabelOf(fl::Entity* e) { return e ? e->GetComponentInChildren<fl::Text>() : nullptr; }
 
+constexpr const char* kNoPad = "NO PAD CONNECTED";
+
+// A pad the player could press. Live pads are not heard while a replay plays: then the one
+// the recording's pad presses came from.
+bool PadConnected() {
+    if (fl::InputSystem::Replaying()) return fl::InputSystem::ReplayHasLayout("Gamepad");
+    return !fl::InputSystem::Gamepads().empty();
+}
+
 }  // namespace
 
 void ControlsPage::OnCreate() {
@@ -98,6 +107,11 @@ void ControlsPage::SetStatus(const std::string& text) {
 void ControlsPage::StartCapture(int slot, BINDINGDEVICE device) {
     if (slot < 0 || slot >= ControlBindings::SlotCount()) return;
     if (SettingsMenu* menu = SettingsMenu::Instance()) menu->ButtonClickSFX();
+    // Without a pad nothing could end the wait but Escape: say so instead of waiting.
+    if (device == BINDINGDEVICE::GAMEPAD && !PadConnected()) {
+        SetStatus(kNoPad);
+        return;
+    }
     captureSlot = slot;
     captureDevice = device;
     // What is down now (the Enter or the pad button that clicked the cell) has to be let
@@ -173,6 +187,11 @@ std::set<std::string> ControlsPage::Held(const std::string& layout) {
 
 void ControlsPage::OnUpdate() {
     if (!Capturing()) return;
+    if (captureDevice == BINDINGDEVICE::GAMEPAD && !PadConnected()) {  // unplugged while we wait
+        CancelCapture();
+        SetStatus(kNoPad);
+        return;
+    }
     const std::set<std::string> keys = Held("Keyboard");
     const std::set<std::string> pads = Held("Gamepad");
     const std::set<std::string>& now = captureDevice == BINDINGDEVICE::KEYBOARD ? keys : pads;

@@ -2,9 +2,10 @@
 // (ControlBindings) with its keyboard and its gamepad control; clicking one waits for the
 // next key (or pad button, stick direction, trigger) pressed and gives it to the slot, a
 // conflict being swapped and told on the status line. Escape, or a pad's select button,
-// cancels the wait at any cell, so a pad alone never gets stuck at a key cell. While it
-// waits the settings menu hears none of its actions and the focus is parked, so the key
-// pressed binds instead of working the menu.
+// cancels the wait at any cell, so a pad alone never gets stuck at a key cell; a pad cell
+// with no pad connected says so and does not wait (nor goes on waiting once the pad is
+// unplugged). While it waits the settings menu hears none of its actions and the focus is
+// parked, so the key pressed binds instead of working the menu.
 #pragma once
 
 #include <memory>

@@ -102,6 +102,41 @@ TEST(ControlsPage, AClickedCellTakesTheNextKeyAndTheMenuIgnoresIt) {
     EXPECT_EQ(screen.Shown(kJump, BINDINGDEVICE::GAMEPAD), "A");
 }
 
+// With no pad nothing but Escape could end a pad cell's wait: the page says so and stays
+// in the menu; a pad plugged in waits as ever, and pulled out ends the wait.
+TEST(ControlsPage, APadCellWithoutAPadSaysSoAndDoesNotWait) {
+    ControlsScreen screen;
+    ASSERT_NE(screen.page, nullptr);
+    fl::Button* cell = screen.page->Cell(kJump, BINDINGDEVICE::GAMEPAD);
+    cell->Select();
+    ASSERT_TRUE(cell->Click());
+    EXPECT_FALSE(screen.page->Capturing());
+    EXPECT_EQ(screen.page->status->GetText(), "NO PAD CONNECTED");
+    EXPECT_TRUE(cell->IsSelected()) << "the focus stays where it was";
+    fl::ScriptedDevice keys("Keyboard");
+    keys.Press("escape");  // the menu hears its keys: Escape leaves the settings
+    screen.Frames(2);
+    EXPECT_NE(MenuManager::Instance()->Top(), SettingsMenu::Instance());
+    keys.Release("escape");
+    screen.Frames(1);
+
+    SettingsMenu::Open();
+    screen.Frames(1);
+    screen.settings->ChangePage(2);
+    screen.Frames(1);
+    {
+        fl::ScriptedDevice pad("Gamepad");
+        screen.Frames(1);
+        screen.page->Cell(kJump, BINDINGDEVICE::GAMEPAD)->Click();
+        screen.Frames(2);
+        EXPECT_TRUE(screen.page->Capturing()) << "a pad is there: the cell waits for its button";
+    }
+    screen.Frames(3);
+    EXPECT_FALSE(screen.page->Capturing()) << "the pad went";
+    EXPECT_EQ(screen.page->status->GetText(), "NO PAD CONNECTED");
+    EXPECT_EQ(screen.Shown(kJump, BINDINGDEVICE::GAMEPAD), "A");
+}
+
 // Bound on the page, kept in the file, read again at the next start and used by the hero.
 TEST(ControlsPage, ARebindingIsSavedReloadedAtStartAndUsedInALevel) {
     std::string saved;
