@@ -101,10 +101,12 @@ const bool summaryRegistered = [] {
                             {"started", started},
                             {"events", audio->StartCounts()},
                             {"unknown", audio->UnknownPaths()},
-                            // The theme of the scene, what is heard now, and every start.
+                            // The theme of the scene, what is heard now, the latest
+                            // starts in order and how often each started.
                             {"music", audio->Music().Theme()},
                             {"musicPlaying", audio->Music().Playing()},
-                            {"musicLog", audio->Music().History()}};
+                            {"musicLog", audio->Music().History()},
+                            {"musicStarts", audio->Music().Starts()}};
     });
     return true;
 }();

@@ -206,8 +206,12 @@ void MusicPlayer::StartNow(const std::string& track, float fadeIn) {
     ApplyVolume();
     if (!output->Start(*t, fadeIn)) return;
     playing = track;
-    history.push_back(std::string(t->jingle ? "jingle " : "theme ") + track);
-    Log::Info("MUSIC: " + history.back());
+    const std::string started = std::string(t->jingle ? "jingle " : "theme ") + track;
+    ++starts[started];
+    // A session may load scenes for hours: keep the recent starts, count the rest.
+    if (history.size() >= kHistoryLength) history.erase(history.begin());
+    history.push_back(started);
+    Log::Info("MUSIC: " + started);
 }
 
 void MusicPlayer::Update(float seconds) {

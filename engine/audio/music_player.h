@@ -62,8 +62,12 @@ public:
     bool Ducked() const { return ducked; }
     // The music's own level now: bus x duck (0..1).
     float Volume() const;
-    // Every theme and jingle started, in order ("theme forest", "jingle clear").
+    // The themes and jingles started last, oldest first ("theme forest", "jingle clear"):
+    // the whole story of a short run, the latest kHistoryLength of a long session.
+    static constexpr size_t kHistoryLength = 64;
     const std::vector<std::string>& History() const { return history; }
+    // How often each of them started in the whole session.
+    const std::map<std::string, int>& Starts() const { return starts; }
     // The listed tracks (loads the list when not loaded yet).
     const std::map<std::string, MusicTrack>& Tracks();
     bool UsingDevice() const { return device; }
@@ -93,6 +97,7 @@ private:
     float duck = 1.0f;           // current duck factor, moving toward the target
     float busVolume = 1.0f;
     std::vector<std::string> history;
+    std::map<std::string, int> starts;
 };
 
 }  // namespace fl

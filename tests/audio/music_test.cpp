@@ -114,6 +114,24 @@ TEST(MusicPlayer, AJingleUnderAHeldThemeLeavesSilenceUntilLetGoAndOtherwiseTheTh
     EXPECT_EQ(m.History().back(), "theme b");
 }
 
+// Each scene load starts a theme: a long session keeps the latest starts and counts them
+// all instead of growing a string for each.
+TEST(MusicPlayer, AThousandSceneChangesKeepTheLatestStartsAndCountThemAll) {
+    TempDir dir;
+    MusicPlayer m(false, WriteIndex(dir, kTracks));
+    for (int i = 0; i < 1000; ++i) {
+        m.SetTheme(i % 2 ? "b" : "a");
+        Clock(m, 1);
+    }
+    m.PlayJingle("win");
+    Clock(m, 1);
+    ASSERT_EQ(m.History().size(), MusicPlayer::kHistoryLength);
+    EXPECT_EQ(m.History().back(), "jingle win");
+    EXPECT_EQ(m.History()[m.History().size() - 2], "theme b");
+    EXPECT_EQ(m.History()[m.History().size() - 3], "theme a");
+    EXPECT_EQ(m.Starts(), (std::map<std::string, int>{{"theme a", 500}, {"theme b", 500}, {"jingle win", 1}}));
+}
+
 TEST(MusicPlayer, DuckingAndTheBusSetTheLevelAndUnknownTracksWarnOnce) {
     TempDir dir;
     MusicPlayer m(false, WriteIndex(dir, kTracks));
@@ -280,6 +298,8 @@ TEST(GameMusic, TheMenuToForestReplayEndsOnTheForestThemeAfterTheClearJingle) {
     EXPECT_EQ(summary["audio"]["music"], "forest");
     EXPECT_EQ(summary["audio"]["musicLog"],
               Json::array({"theme title", "theme map", "theme forest", "jingle jingle_clear"}));
+    EXPECT_EQ(summary["audio"]["musicStarts"],
+              (Json{{"theme title", 1}, {"theme map", 1}, {"theme forest", 1}, {"jingle jingle_clear", 1}}));
 }
 
 // ---- every shipped module, rendered and measured ------------------------------------------
