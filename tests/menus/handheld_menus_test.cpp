@@ -570,6 +570,28 @@ TEST(HandheldShop, TheBannerCoversNoPartOfTheShopPanel) {
     EXPECT_GE(panel.Min().y, 0.0f);
 }
 
+// At the handheld's 480x270 the main menu's box of five buttons sits between the title and
+// the ground band with the hint and version on it, and holds every one of its buttons.
+TEST(HandheldMainMenu, TheBoxStandsClearOfTheTitleAndTheFooterAndHoldsItsButtons) {
+    menustest::Game game("Menu", "", [](fl::LaunchOptions& o) { o.device = "handheld"; });
+    game.Frames(1);
+    fl::Entity* menu = game.Find("MainMenuMobile");
+    ASSERT_NE(menu, nullptr);
+    auto rect = [&](const char* path) {
+        fl::Entity* e = menu->FindChild(path);
+        EXPECT_TRUE(e && e->ActiveInHierarchy()) << path;
+        return e ? fl::UIRect::RectOf(e) : fl::Box{};
+    };
+    const fl::Box box = rect("Panel");
+    EXPECT_GE(box.Min().y, 0.0f);
+    for (const char* other : {"Title", "Subtitle", "Background/Snowline", "Background/Ground", "Hint", "Version"})
+        EXPECT_FALSE(box.Overlaps(rect(other))) << "the box runs over " << other;
+    for (const char* button : {"Panel/Play", "Panel/Settings", "Panel/Shop", "Panel/Rate", "Panel/Quit"}) {
+        const fl::Box b = rect(button);
+        EXPECT_TRUE(box.Contains(b.Min()) && box.Contains(b.Max())) << button << " sticks out of the box";
+    }
+}
+
 // With the stick chosen, the stick stands clear of the hero at its start in Grove (the
 // hero starts by the left wall, where the stick is).
 TEST(HandheldLevel, TheStickCoversNotTheHeroAtItsStart) {
