@@ -239,6 +239,17 @@ TEST(LevelMap, TheLevelNameStaysClearOfTheModePanel) {
     }
 }
 
+// The panel of each mode's figures sits below the top panel (mode, level, progress), not
+// over its corner.
+TEST(LevelMap, TheModePanelsStandClearOfTheTopPanel) {
+    Map map;
+    const fl::Box top = fl::UIRect::RectOf(map.Find("LevelsMenu")->FindChild("Top"));
+    for (const char* name : {"StoryPanel", "ArcadePanel", "DescentPanel"}) {
+        const fl::Box panel = fl::UIRect::RectOf(map.Find("LevelsMenu")->FindChild(name));
+        EXPECT_FALSE(panel.Overlaps(top)) << name << " from " << panel.Min().x << "," << panel.Min().y;
+    }
+}
+
 // A refusal given in one mode goes with it: Story must not go on saying that a run plays
 // the levels in order.
 TEST(LevelMap, ARefusalDoesNotOutliveItsMode) {
