@@ -22,6 +22,7 @@
 #include "engine/input/input_system.h"
 #include "engine/platform/save_queue.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
 
 namespace frost {
 
@@ -108,6 +109,8 @@ SteppedRun::SteppedRun(const fl::LaunchOptions& opts, const RunSettings& runSett
     sdlStarted = true;
     fl::StartupTrace::Mark("SDL started");
     fl::Random::Seed(options.seed);
+    // The sprites are read on a worker while the modules start and the window opens.
+    fl::Sprites::ReadAhead();
     game = std::make_unique<Game>();
     fl::World& world = game->world;
     fl::ProjectSettings::Get();
@@ -203,6 +206,7 @@ RunResult SteppedRun::Finish() {
         fl::SaveQueue::Flush();  // the run's saves are on disk, and reported, before its summary
         result.summary = frost::Summary(game->world, frames);
         if (result.exitCode == 0) FinishOutputs(game->world, options, result);
+        fl::Sprites::FinishReadAhead();
         fl::EngineModules::ShutdownAll();
         game.reset();
     }

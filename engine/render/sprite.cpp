@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/startup_trace.h"
 #include "engine/render/pixel_art.h"
 
 namespace fl {
@@ -67,8 +73,38 @@ void Scan(Index& idx) {
     }
 }
 
+// The sprites folder read on a worker (Sprites::ReadAhead) while the window opens. Everything
+// that touches the index waits for it first, so the index has one writer at a time; a failure
+// the scan did not catch is thrown to the first caller that waits, as a scan of its own would.
+struct ReadAheadState {
+    std::mutex lock;
+    std::thread worker;
+    std::exception_ptr failure;
+};
+
+ReadAheadState& TheReadAhead() {
+    static ReadAheadState r;
+    return r;
+}
+
+thread_local bool onReadAheadWorker = false;  // the worker's own calls (an atlas's image) go through
+
+void WaitForReadAhead() {
+    if (onReadAheadWorker) return;
+    ReadAheadState& r = TheReadAhead();
+    std::exception_ptr failure;
+    {
+        std::lock_guard<std::mutex> hold(r.lock);
+        if (!r.worker.joinable()) return;
+        r.worker.join();
+        failure = std::exchange(r.failure, nullptr);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 // The index, with the content folder read on first use.
 Index& ScannedIndex() {
+    WaitForReadAhead();
     Index& idx = TheIndex();
     if (!idx.scanned) Scan(idx);
     return idx;
@@ -120,9 +156,42 @@ void Sprites::Add(SpritePtr sprite) {
     idx.fileOf[sprite->name] = "(run time)";
 }
 
-void Sprites::Reset() { TheIndex() = Index{}; }
+void Sprites::Reset() {
+    WaitForReadAhead();
+    TheIndex() = Index{};
+}
+
+void Sprites::ReadAhead() {
+    WaitForReadAhead();
+    if (TheIndex().scanned) return;
+    ReadAheadState& r = TheReadAhead();
+    std::lock_guard<std::mutex> hold(r.lock);
+    try {
+        r.worker = std::thread([&r] {
+            onReadAheadWorker = true;
+            try {
+                Scan(TheIndex());
+            } catch (...) {
+                r.failure = std::current_exception();
+            }
+            StartupTrace::Mark("sprites: read (worker)");
+        });
+    } catch (const std::system_error& e) {
+        // No thread to be had: the first lookup reads the folder itself, as without read-ahead.
+        Log::Warning(std::string("SPRITES cannot read ahead: ") + e.what());
+    }
+}
+
+void Sprites::FinishReadAhead() {
+    try {
+        WaitForReadAhead();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("SPRITES reading the sprites failed: ") + e.what());
+    }
+}
 
 std::shared_ptr<SpriteSheet> Sprites::LoadImage(const std::string& path) {
+    WaitForReadAhead();
     Index& idx = TheIndex();
     if (auto s = idx.images[path].lock()) return s;
     SDL_Surface* loaded = IMG_Load(path.c_str());

@@ -78,6 +78,12 @@ public:
     static void Add(SpritePtr sprite);
     // Forgets the index; the next Find scans the content folder again.
     static void Reset();
+    // Starts indexing the content folder on a worker, so a run's first scene finds the
+    // sprites read while the window opens; every call above waits for it. Nothing when the
+    // index is already read.
+    static void ReadAhead();
+    // Waits for a read-ahead still running (a run ends before anything looked a sprite up).
+    static void FinishReadAhead();
 
     // One sheet per image file, loaded once (absolute path). Throws LoadError.
     static std::shared_ptr<SpriteSheet> LoadImage(const std::string& path);

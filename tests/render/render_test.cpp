@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -14,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tilemap/tilemap.h"
+#include "support/temp_dir.h"
 
 using namespace fl;
 
@@ -283,6 +285,40 @@ TEST(Sprites, BuiltInArtIsFoundByNameAndAtlasErrorsNameTheField) {
         EXPECT_NE(std::string(e.what()).find("atlas.json: sprites[0].rect: outside the 8x4 image"), std::string::npos) << e.what();
     }
     fs::remove_all(dir);
+}
+
+// The index read ahead on a worker is the index a first lookup reads: the same sprites, and
+// each broken file's error naming the file and its line or field.
+TEST(Sprites, ReadAheadOnAWorkerFindsWhatALookupWouldAndNamesBrokenFiles) {
+    testsupport::TempDir content;
+    ASSERT_FALSE(content.path.empty());
+    std::filesystem::create_directories(content / "sprites");
+    auto write = [&](const std::string& name, const std::string& text) {
+        FILE* f = std::fopen((content / ("sprites/" + name)).c_str(), "w");
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    write("good.px", "palette\n k #000000\nsprite dot\n k\nend\n");
+    write("bad.px", "palette\n k #000000\nsprite a\n kx\nend\n");
+    write("atlas.json", R"({"image": "sheet.png", "sprites": []})");  // no such image
+    write("fields.json", R"({"image": 3})");
+    const std::string previousRoot = Assets::ContentRoot();
+    for (bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "read on first lookup");
+        Assets::SetContentRoot(content.path.string());
+        Sprites::Reset();
+        if (readAhead) Sprites::ReadAhead();
+        ASSERT_NE(Sprites::Find("dot"), nullptr);
+        EXPECT_EQ(Sprites::Names(), std::vector<std::string>{"dot"});
+        std::vector<std::string> errors = Sprites::LoadErrors();
+        ASSERT_EQ(errors.size(), 3u);
+        EXPECT_NE(errors[0].find("sprites/sheet.png: cannot read image"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[1].find("bad.px:4: unknown palette character 'x'"), std::string::npos) << errors[1];
+        EXPECT_NE(errors[2].find("fields.json: image: expected the image file name"), std::string::npos) << errors[2];
+        Sprites::FinishReadAhead();  // nothing left to wait for
+    }
+    Assets::SetContentRoot(previousRoot);
+    Sprites::Reset();
 }
 
 // ---- drawing ------------------------------------------------------------------------------
