@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -447,61 +448,97 @@ void FrameRows() {
 
 // ---- start-up -------------------------------------------------------------------------------
 
-// Wall time of the executable with `--frames 1`: loading, the first frame and the exit.
-double StartupMs(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                 const std::function<void()>& beforeEachRound = {}) {
+// The executable run with `--frames 1`, best of several rounds: from the spawn to the line
+// its start-up timeline prints once the first frame is on screen, and to its exit.
+struct StartTimes {
+    double firstFrame = -1, wholeRun = -1;
+};
+
+StartTimes StartupMs(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                     const std::function<void()>& beforeEachRound = {}) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) envStrings.push_back(*e);
     for (auto& e : env) envStrings.push_back(e);
+    envStrings.push_back("FROSTLEAF_TRACE_STARTUP=1");
     std::vector<char*> envp, argv;
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> a = args;
     for (auto& s : a) argv.push_back(s.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    double best = 1e30;
+    StartTimes best{1e30, 1e30};
     for (int r = 0; r < (quick ? 2 : 5); ++r) {
         if (beforeEachRound) beforeEachRound();
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) return {};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&fa, pipeFds[1], 2);
+        posix_spawn_file_actions_addclose(&fa, pipeFds[0]);
         pid_t pid;
         auto t0 = Clock::now();
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) return -1;
+        int spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(pipeFds[1]);
+        if (spawned != 0) {
+            ::close(pipeFds[0]);
+            return {};
+        }
+        // stderr line by line, the first frame's line stamped as it arrives.
+        double firstFrame = -1;
+        std::string pending;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            pending.append(buf, static_cast<size_t>(n));
+            if (firstFrame < 0 && pending.find("first frame shown") != std::string::npos)
+                firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            if (size_t nl = pending.rfind('\n'); nl != std::string::npos) pending.erase(0, nl + 1);
+        }
+        ::close(pipeFds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-        best = std::min(best, ms);
+        double whole = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstFrame < 0) return {};
+        best.firstFrame = std::min(best.firstFrame, firstFrame);
+        best.wholeRun = std::min(best.wholeRun, whole);
     }
-    posix_spawn_file_actions_destroy(&fa);
     return best;
+}
+
+// "212 (whole run 301)": to the first frame, and to the exit in brackets.
+std::string StartFigure(const StartTimes& t, const std::string& note = "") {
+    if (t.firstFrame < 0) return "failed";
+    return Fmt("%.0f", t.firstFrame) + " (whole run " + Fmt("%.0f", t.wholeRun) + ")" + note;
 }
 
 void StartupRows() {
     std::string exe = FROSTLEAF_BINARY;
     std::string data =
         (std::filesystem::temp_directory_path() / ("frostleaf-bench-data-" + std::to_string(::getpid()))).string();
-    double headless = StartupMs({exe, "--headless", "--frames", "1", "--data-dir", data}, {});
+    StartTimes headless = StartupMs({exe, "--headless", "--frames", "1", "--data-dir", data}, {});
     bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
     std::vector<std::string> env;  // main() chose the video driver: a display's, else dummy
     if (!std::getenv("SDL_AUDIODRIVER")) env.push_back("SDL_AUDIODRIVER=dummy");
     // Cold: no sound cache (the first start after an install or a changed bank). Warm: the
     // cache an earlier run of a second left.
     const std::string cache = data + "/cache";
-    double cold = StartupMs({exe, "--frames", "1", "--data-dir", data}, env, [&] {
+    StartTimes cold = StartupMs({exe, "--frames", "1", "--data-dir", data}, env, [&] {
         std::error_code ec;
         std::filesystem::remove_all(cache, ec);
     });
     StartupMs({exe, "--frames", "60", "--data-dir", data}, env);
     bool cached = std::filesystem::exists(cache) && !std::filesystem::is_empty(cache);
-    double warm = StartupMs({exe, "--frames", "1", "--data-dir", data}, env);
+    StartTimes warm = StartupMs({exe, "--frames", "1", "--data-dir", data}, env);
     const std::string how = display ? "" : " (dummy video)";
-    Add("start-up to first frame, headless: ms", headless < 0 ? "failed" : Fmt("%.0f", headless), "<= 100");
-    Add("start-up to first frame, windowed" + how + ", no sound cache: ms", cold < 0 ? "failed" : Fmt("%.0f", cold));
+    Add("start-up to first frame, headless: ms", StartFigure(headless), "<= 100");
+    Add("start-up to first frame, windowed" + how + ", no sound cache: ms", StartFigure(cold));
     Add("start-up to first frame, windowed" + how + ", sound cache: ms",
-        warm < 0 ? "failed" : cached ? Fmt("%.0f", warm) : Fmt("%.0f (no cache was written)", warm), "<= 200");
+        StartFigure(warm, cached ? "" : " (no cache was written)"), "<= 200");
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }
