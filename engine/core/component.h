@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/routine.h"
@@ -85,7 +86,9 @@ private:
     bool listensToTransform = false;
     bool startPending = false;
     enum : unsigned char { kNoPhysicsStep = 1, kNoUpdate = 2, kNoEndOfFrame = 4 };
-    unsigned char noHooks = 0;  // frame hooks found to be the empty base ones
+    unsigned char noHooks = 0;  // frame hooks found to be the empty base ones (for its type)
+    unsigned char inHooks = 0;  // the frame's hook lists it is in (same bits)
+    uint64_t order = 0;         // creation order in its world: the order hooks are called in
 };
 
 }  // namespace fl

@@ -246,7 +246,9 @@ void World::Enable(Component* c) {
     if (c->enabledCalled || !c->enabled || c->destroyed || !c->entity->ActiveInHierarchy()) return;
     c->enabledCalled = true;
     c->OnEnable();
-    if (!c->started && !c->startPending) {
+    if (c->started) {
+        Wake(c);
+    } else if (!c->startPending) {
         c->startPending = true;
         startQueue.push_back(c);
     }
@@ -286,7 +288,8 @@ void World::OnEntityDeactivated(Entity* e) {
 
 void World::OnComponentAdded(Component* c) {
     components.push_back(c);
-    for (HookList* h : {&physicsHooks, &updateHooks, &endOfFrameHooks}) h->members.push_back(c);
+    c->order = nextOrder++;
+    if (auto it = emptyHooks.find(&typeid(*c)); it != emptyHooks.end()) c->noHooks = it->second;
     ++structureVersion;
     if (HooksSuspended() || !c->entity->ActiveInHierarchy()) return;
     Create(c);
@@ -313,31 +316,61 @@ void World::RunStarts() {
         if (c->destroyed || c->started || !c->IsActiveAndEnabled()) continue;
         c->started = true;
         c->OnStart();
+        Wake(c);
     }
     startQueue.clear();
 }
 
 // ---- the frame ------------------------------------------------------------------------------
 
-// Calls `call` on every started, enabled member; those whose hook turned out to be the
-// base one leave the list after the pass (the loop reads the size each time: members
-// added meanwhile are visited). It reads only the list and the component itself:
-// `enabledCalled` is set exactly while the component is enabled and active in the
-// hierarchy, so no entity or parent is looked at.
+void World::Wake(Component* c) {
+    if (!c->started || !c->enabledCalled || c->destroyed) return;
+    for (HookList* h : {&physicsHooks, &updateHooks, &endOfFrameHooks})
+        if (!((c->noHooks | c->inHooks) & h->bit)) Join(*h, c);
+}
+
+// In creation order, as if the component had been in the list all along: one placed before
+// the member being called waits for the next pass, one placed after it is reached in this one.
+void World::Join(HookList& list, Component* c) {
+    auto& m = list.members;
+    c->inHooks |= list.bit;
+    if (m.empty() || m.back()->order < c->order) {
+        m.push_back(c);
+        return;
+    }
+    auto at = std::upper_bound(m.begin(), m.end(), c->order, [](uint64_t o, const Component* x) { return o < x->order; });
+    if (list.cursor != kNotRunning && static_cast<size_t>(at - m.begin()) <= list.cursor) ++list.cursor;
+    m.insert(at, c);
+}
+
+// Calls `call` on every member still started and enabled (the loop reads the size each time:
+// members that join meanwhile are visited). It reads only the list and the component itself:
+// `enabledCalled` is set exactly while the component is enabled and active in the hierarchy,
+// so no entity or parent is looked at. Sleepers and base hooks leave after the pass.
 template <class Call>
 void World::RunHooks(HookList& list, Call call) {
     auto& m = list.members;
     const unsigned char bit = list.bit;
-    unsigned char unused = 0;
-    for (size_t i = 0; i < m.size(); ++i) {
-        Component* c = m[i];
+    bool leaving = false;
+    for (list.cursor = 0; list.cursor < m.size(); ++list.cursor) {
+        Component* c = m[list.cursor];
         if (c->started && c->enabledCalled) {
             call(c);
-            unused |= c->noHooks;
+            leaving |= (c->noHooks & bit) != 0;
+        } else {
+            leaving = true;
         }
     }
-    if (unused & bit)
-        m.erase(std::remove_if(m.begin(), m.end(), [&](Component* c) { return (c->noHooks & bit) != 0; }), m.end());
+    list.cursor = kNotRunning;
+    if (!leaving) return;
+    m.erase(std::remove_if(m.begin(), m.end(),
+                           [&](Component* c) {
+                               if (c->started && c->enabledCalled && !(c->noHooks & bit)) return false;
+                               c->inHooks &= ~bit;
+                               if (c->noHooks & bit) emptyHooks[&typeid(*c)] |= bit;
+                               return true;
+                           }),
+            m.end());
 }
 
 void World::RunPhysicsStep() {

@@ -198,17 +198,28 @@ private:
     uint64_t nextSerial = 0;
     void Retag(Entity* e, const std::string& old);
     std::vector<Component*> components;  // every live component, creation order
-    // Components with each frame hook (creation order): a component leaves a list once its
-    // base hook, which does nothing, has been called.
+    // The components each frame hook is called on, in creation order: those started and
+    // enabled in an active tree whose type may have the hook. A component joins when it
+    // starts or is enabled again after its start, and leaves after the next pass once it
+    // sleeps (disabled, deactivated, destroyed) or its type's hook turns out to be the base
+    // one. Inactive menus and pages, and types without the hook, cost a pass nothing.
     struct HookList {
         std::vector<Component*> members;
         unsigned char bit;
+        size_t cursor = kNotRunning;  // the member being called while a pass runs
     };
+    static constexpr size_t kNotRunning = static_cast<size_t>(-1);
     HookList physicsHooks{{}, Component::kNoPhysicsStep};
     HookList updateHooks{{}, Component::kNoUpdate};
     HookList endOfFrameHooks{{}, Component::kNoEndOfFrame};
     template <class Call>
     void RunHooks(HookList& list, Call call);
+    void Wake(Component* c);  // into the hook lists, if started and enabled
+    void Join(HookList& list, Component* c);
+    // The hooks found to be the base ones, by concrete type: a new component of a type
+    // met before never joins those lists.
+    std::unordered_map<const std::type_info*, unsigned char> emptyHooks;
+    uint64_t nextOrder = 0;
     std::vector<Component*> startQueue;
     std::vector<Entity*> destroyQueue;
     std::vector<std::unique_ptr<System>> systems;

@@ -254,6 +254,39 @@ TEST_F(Lifecycle, UpdatesKeepCreationOrderWhileAHookAddsDestroysAndDeactivates) 
     EXPECT_EQ(updates(), (Names{"A", "D", "Spawned"})) << "back in its place, not at the end";
 }
 
+// On its second frame, enables again the components given: one made before it and one after.
+class Waker : public Component {
+public:
+    std::vector<Component*> sleepers;
+    int frames = 0;
+    void OnUpdate() override {
+        Journal().push_back("update:" + GetEntity()->Name());
+        if (++frames == 2)
+            for (Component* c : sleepers) c->SetEnabled(true);
+    }
+};
+
+TEST_F(Lifecycle, AComponentEnabledAgainDuringAPassIsReachedOnlyIfItComesLater) {
+    auto* before = world.CreateEntity("Before")->AddComponent<Recorder>();
+    auto* w = world.CreateEntity("W")->AddComponent<Waker>();
+    auto* after = world.CreateEntity("After")->AddComponent<Recorder>();
+    w->sleepers = {before, after};
+    auto updates = [&] {
+        Journal().clear();
+        world.Frame(0.01f);
+        std::vector<std::string> out;
+        for (auto& line : Journal())
+            if (line.rfind("update:", 0) == 0) out.push_back(line.substr(7));
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(updates(), (Names{"Before", "W", "After"}));
+    before->SetEnabled(false);
+    after->SetEnabled(false);
+    EXPECT_EQ(updates(), (Names{"W", "After"})) << "the one before waits for the next pass; W runs once";
+    EXPECT_EQ(updates(), (Names{"Before", "W", "After"}));
+}
+
 }  // namespace
 
 // Tag lookups answer from an index: it must follow entities that come, change tag, go
