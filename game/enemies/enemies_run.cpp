@@ -16,9 +16,9 @@ public:
     explicit EnemyTally(fl::World& w) : world(w) {}
     void AfterFrame() override {
         alive = 0;
-        for (EnemyActions* ai : world.FindObjectsOfType<EnemyActions>(true)) {
+        for (EnemyActions* ai : EnemyActions::All()) {
             fl::Entity* e = ai->GetEntity();
-            if (e->IsDestroyed()) continue;
+            if (!e || ai->GetWorld() != &world || ai->IsDestroyed() || e->IsDestroyed()) continue;
             if (!Dead(*e)) {
                 ++alive;
                 continue;

@@ -1,5 +1,6 @@
 #include "game/enemies/enemy_actions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator.h"
@@ -60,6 +61,20 @@ fl::Vec2 SightPoint(fl::Entity* e) {
 }  // namespace
 
 // ---- lifecycle ----------------------------------------------------------------------------
+
+namespace {
+std::vector<EnemyActions*>& Everyone() {
+    static auto* list = new std::vector<EnemyActions*>;  // never freed: components may outlive statics
+    return *list;
+}
+}  // namespace
+
+EnemyActions::EnemyActions() { Everyone().push_back(this); }
+EnemyActions::~EnemyActions() {
+    auto& all = Everyone();
+    all.erase(std::find(all.begin(), all.end(), this));
+}
+const std::vector<EnemyActions*>& EnemyActions::All() { return Everyone(); }
 
 void EnemyActions::OnStart() {
     fl::Entity& e = *GetEntity();

@@ -22,6 +22,12 @@ class EnemyActions : public fl::Component {
     FL_COMPONENT(EnemyActions)
 
 public:
+    EnemyActions();
+    ~EnemyActions() override;
+    // Every enemy in memory, of any world: the tally of the living and the killed reads
+    // these few each frame instead of the scene's components.
+    static const std::vector<EnemyActions*>& All();
+
     // One step of each tactic.
     void MoveBetweenWalls();
     void MoveBetweenCliffs();
