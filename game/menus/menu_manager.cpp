@@ -74,28 +74,38 @@ const std::string& MenuManager::LevelMusic() {
     return levelMusic;
 }
 
+MenuManager::MusicRole MenuManager::RoleOf(Menu* m) {
+    if (dynamic_cast<PauseMenu*>(m)) return MusicRole::DUCK;
+    if (dynamic_cast<MainMenu*>(m)) return MusicRole::MAIN;
+    if (dynamic_cast<LevelsMenu*>(m)) return MusicRole::LEVELS;
+    if (dynamic_cast<GameMenu*>(m)) return MusicRole::LEVEL;
+    // Settings, shop and the unlock popup keep the music of the screen below them.
+    return MusicRole::KEEP;
+}
+
 void MenuManager::UpdateMusic() {
-    std::string theme;
+    static const std::string none;
+    const std::string* theme = &none;
     bool held = false, ducked = false;
     for (auto it = menuStack.rbegin(); it != menuStack.rend(); ++it) {
         Menu* m = it->Get();
         if (!m) continue;
-        if (dynamic_cast<PauseMenu*>(m)) {
+        const MusicRole role = it->role;
+        if (role == MusicRole::DUCK) {
             ducked = true;
-        } else if (dynamic_cast<MainMenu*>(m)) {
-            theme = mainMenuMusic;
+        } else if (role == MusicRole::MAIN) {
+            theme = &mainMenuMusic;
             break;
-        } else if (dynamic_cast<LevelsMenu*>(m)) {
-            theme = levelsMenuMusic;
+        } else if (role == MusicRole::LEVELS) {
+            theme = &levelsMenuMusic;
             break;
-        } else if (auto* game = dynamic_cast<GameMenu*>(m)) {
-            theme = LevelMusic();
-            held = game->PopupOpened();
+        } else if (role == MusicRole::LEVEL) {
+            theme = &LevelMusic();
+            held = static_cast<GameMenu*>(m)->PopupOpened();
             break;
         }
-        // Settings, shop and the unlock popup keep the music of the screen below them.
     }
-    fl::Music::SetTheme(theme);
+    fl::Music::SetTheme(*theme);
     fl::Music::SetHeld(held);
     fl::Music::SetDucked(ducked);
 }
@@ -144,7 +154,7 @@ void MenuManager::OpenMenu(Menu* menuInstance) {
         if (Menu* m = e.Get()) m->GetEntity()->SetActive(false);
     menuInstance->GetEntity()->SetActive(true);
     menuInstance->ShowMenu();
-    menuStack.push_back({menuInstance->GetEntity(), menuInstance});
+    menuStack.push_back({menuInstance->GetEntity(), menuInstance, RoleOf(menuInstance)});
 }
 
 void MenuManager::CloseMenu() {

@@ -72,9 +72,14 @@ private:
     void UpdateMusic();
     const std::string& LevelMusic();
 
+    // What a menu does to the music, found once when it is opened rather than by casts
+    // every frame.
+    enum class MusicRole : unsigned char { KEEP, DUCK, MAIN, LEVELS, LEVEL };
+    static MusicRole RoleOf(Menu* menu);
     struct Entry {
         fl::EntityRef entity;
         Menu* menu = nullptr;
+        MusicRole role = MusicRole::KEEP;
         Menu* Get() const { return entity ? menu : nullptr; }
     };
     std::vector<Entry> menuStack;
