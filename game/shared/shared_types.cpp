@@ -1,6 +1,6 @@
 #include "game/shared/shared_types.h"
 
-#include <cstdio>
+#include <string>
 
 namespace frost {
 
@@ -16,12 +16,19 @@ std::string TimeLabel(float seconds) {
     if (seconds < 0) seconds = 0;
     // Work in whole milliseconds so 75.5 is exactly 75500 before truncating the parts.
     long long ms = static_cast<long long>(static_cast<double>(seconds) * 1000.0 + 1e-6);
-    long long minutes = ms / 60000;
     long long secs = (ms / 1000) % 60;
     long long millis = ms % 1000;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%lld:%02lld.%03lld", minutes, secs, millis);
-    return buf;
+    // "M:SS.mmm" by hand: the HUD writes it every frame, and printf is most of that cost.
+    std::string out = std::to_string(ms / 60000);
+    const char tail[] = {':',
+                         static_cast<char>('0' + secs / 10),
+                         static_cast<char>('0' + secs % 10),
+                         '.',
+                         static_cast<char>('0' + millis / 100),
+                         static_cast<char>('0' + millis / 10 % 10),
+                         static_cast<char>('0' + millis % 10)};
+    out.append(tail, sizeof tail);
+    return out;
 }
 
 }  // namespace frost
