@@ -571,7 +571,8 @@ TEST(HandheldShop, TheBannerCoversNoPartOfTheShopPanel) {
 }
 
 // At the handheld's 480x270 the main menu's box of five buttons sits between the title and
-// the ground band with the hint and version on it, and holds every one of its buttons.
+// the ground band with the hint and version on it, and holds every one of its buttons; the
+// hint and version stand beside the ad banner, which stays up once the level pages showed it.
 TEST(HandheldMainMenu, TheBoxStandsClearOfTheTitleAndTheFooterAndHoldsItsButtons) {
     menustest::Game game("Menu", "", [](fl::LaunchOptions& o) { o.device = "handheld"; });
     game.Frames(1);
@@ -590,6 +591,8 @@ TEST(HandheldMainMenu, TheBoxStandsClearOfTheTitleAndTheFooterAndHoldsItsButtons
         const fl::Box b = rect(button);
         EXPECT_TRUE(box.Contains(b.Min()) && box.Contains(b.Max())) << button << " sticks out of the box";
     }
+    for (const char* footer : {"Hint", "Version"})
+        EXPECT_FALSE(rect(footer).Overlaps(fl::AdOverlay::BannerRect())) << "the banner covers " << footer;
 }
 
 // With the stick chosen, the stick stands clear of the hero at its start in Grove (the
