@@ -162,6 +162,14 @@ Vec2 MapMouse(int x, int y, Uint32 windowId) {
             static_cast<float>(y) * OnScreenControl::kScreenHeight / h};
 }
 
+// A finger's place comes as a fraction of the window; the letterbox puts the game's screen
+// somewhere inside it, so fingers go through the same mapping as the mouse.
+Vec2 MapFinger(const SDL_TouchFingerEvent& f) {
+    int w = OnScreenControl::kScreenWidth, h = OnScreenControl::kScreenHeight;
+    if (SDL_Window* win = SDL_GetWindowFromID(f.windowID)) SDL_GetWindowSize(win, &w, &h);
+    return MapMouse(static_cast<int>(std::lround(f.x * w)), static_cast<int>(std::lround(f.y * h)), f.windowID);
+}
+
 void TakeRecordedOptions(State& s) {
     if (!s.recordOptionsPending) return;
     s.recordOptionsPending = false;
@@ -316,7 +324,7 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            Vec2 p{e.tfinger.x * OnScreenControl::kScreenWidth, e.tfinger.y * OnScreenControl::kScreenHeight};
+            Vec2 p = MapFinger(e.tfinger);
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) OnScreenControl::PointerDown(id, p);
             else if (e.type == SDL_FINGERMOTION) OnScreenControl::PointerMove(id, p);

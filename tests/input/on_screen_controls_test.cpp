@@ -127,6 +127,17 @@ TEST_F(OnScreenControlsTest, ButtonLayoutWithDropDownButton) {
     EXPECT_FALSE(down->Pressed());
 }
 
+TEST_F(OnScreenControlsTest, FingersLandWhereTheLetterboxPutTheScreen) {
+    // The game's screen drawn at half size in the middle of the window (a letterbox): a
+    // finger over the picture of the right button presses it, wherever that is in the window.
+    InputSystem::SetPointerMapper([](int x, int y, Uint32) { return Vec2{(x - 120.0f) * 2, (y - 67.5f) * 2}; });
+    buttonControls->SetActive(true);
+    Send(Finger(SDL_FINGERDOWN, 4, {120 + 100 / 2.0f, 67.5f + 230 / 2.0f}));
+    InputSystem::Update();
+    EXPECT_THAT(log.Take(), ElementsAre("CharacterControls/Move performed (1,0)"));
+    EXPECT_TRUE(right->Pressed());
+}
+
 TEST_F(OnScreenControlsTest, MouseClicksOnControlsAreNotMouseButtons) {
     stickControls->SetActive(true);
     Send(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, {400, 220}));
