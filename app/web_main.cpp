@@ -61,6 +61,14 @@ void Frame() {
 
 }  // namespace
 
+// How the run stands now (its summary so far), for the page or a test to read in
+// Module.frostleafState; null before the run starts and after it ends.
+extern "C" EMSCRIPTEN_KEEPALIVE void frostleaf_read_state() {
+    WebGame& g = Game();
+    const std::string state = g.run ? g.run->Summary().dump() : "null";
+    EM_ASM({ Module.frostleafState = UTF8ToString($0); }, state.c_str());
+}
+
 // Called by the page once the saved files are read in from IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void frostleaf_start() {
     WebGame& g = Game();

@@ -36,3 +36,18 @@ Module.frostleafMount = function (folders, done) {
   Module.frostleafSyncFiles = sync;
   Module.frostleafSyncPending = function () { return busy || again; };
 })();
+
+// Browsers let sound start only in answer to a player's gesture. SDL asks once, on the first
+// key, mouse button or touch start; but a touch counts as a gesture only where it ends, so on
+// a handheld the first tap asked too early and the sound stayed held for good. The page asks
+// again at every gesture until the sound runs.
+(function () {
+  var gestures = ['touchend', 'pointerup', 'mousedown', 'keydown'];
+  function resume() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (context.state === 'suspended') context.resume();
+    else gestures.forEach(function (name) { document.removeEventListener(name, resume, true); });
+  }
+  gestures.forEach(function (name) { document.addEventListener(name, resume, true); });
+})();
