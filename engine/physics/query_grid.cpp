@@ -5,25 +5,6 @@
 
 namespace fl {
 
-namespace {
-
-// Far-away and endless boxes (a ray of length 1e6) stay within the cell numbers.
-int CellOf(float v, float inverseCell) {
-    float c = v * inverseCell;
-    if (!(c > -1e9f)) return -1000000000;  // also NaN
-    if (!(c < 1e9f)) return 1000000000;
-    int i = static_cast<int>(c);  // rounds towards zero: one down below zero
-    return i > c ? i - 1 : i;
-}
-
-}  // namespace
-
-QueryGrid::Range QueryGrid::RangeOf(const b2AABB& box) {
-    constexpr float inverse = 1.0f / kCell;
-    return {CellOf(box.lowerBound.x, inverse), CellOf(box.lowerBound.y, inverse), CellOf(box.upperBound.x, inverse),
-            CellOf(box.upperBound.y, inverse)};
-}
-
 int QueryGrid::Add(const b2AABB& box) {
     int id;
     if (!freeIds.empty()) {

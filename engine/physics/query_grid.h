@@ -60,7 +60,18 @@ private:
         bool live = false;
         uint64_t stamp = 0;
     };
-    static Range RangeOf(const b2AABB& box);
+    // Far-away and endless boxes (a ray of length 1e6) stay within the cell numbers. Inline:
+    // every query asks it, most for a box within one or two cells.
+    static int CellOf(float v) {
+        float c = v * (1.0f / kCell);
+        if (!(c > -1e9f)) return -1000000000;  // also NaN
+        if (!(c < 1e9f)) return 1000000000;
+        int i = static_cast<int>(c);  // rounds towards zero: one down below zero
+        return i > c ? i - 1 : i;
+    }
+    static Range RangeOf(const b2AABB& box) {
+        return {CellOf(box.lowerBound.x), CellOf(box.lowerBound.y), CellOf(box.upperBound.x), CellOf(box.upperBound.y)};
+    }
     static uint64_t Key(int x, int y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); }
     void File(int id);
     void Unfile(int id);

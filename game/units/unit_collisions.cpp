@@ -91,7 +91,7 @@ bool UnitCollisions::ProbeGround(const Frame& f) {
         Physics()->RaycastAll(origin, kDown, bounce / 2, ground, hits);
         for (const fl::RaycastHit& hit : hits) {
             platform = hit.entity;
-            if (MayPassThrough(hit) && IsPlatformOverlap()) continue;  // inside it, passing up through
+            if (MayPassThrough(hit) && direction != 0 && PlatformOverlap(f)) continue;  // inside it, passing up through
             if (uMain->uState) {
                 uMain->uState->SetOnPlatform(PlatformLayer.Contains(platform->Layer()));
                 uMain->uState->SetSurfaceMaterial(platform->Tag());
@@ -112,6 +112,10 @@ bool UnitCollisions::MayPassThrough(const fl::RaycastHit& hit) const {
 bool UnitCollisions::IsPlatformOverlap() {
     Frame f;
     if (direction == 0 || !Measure(f, false)) return false;
+    return PlatformOverlap(f);
+}
+
+bool UnitCollisions::PlatformOverlap(const Frame& f) {
     // Along the lower edge of the collider proper, from the front across its full width.
     Vec2 origin{f.c.x + direction * (f.w / 2 + f.r), f.c.y - f.h / 2};
     fl::RaycastHit hit = Physics()->Raycast(origin, Vec2{static_cast<float>(-direction), 0}, f.W(), PlatformLayer);

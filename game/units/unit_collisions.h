@@ -65,6 +65,7 @@ private:
     // a template error reported at creation, so the probe then finds nothing.
     bool Measure(Frame& f, bool needsFacing);
     bool ProbeGround(const Frame& f);
+    bool PlatformOverlap(const Frame& f);  // IsPlatformOverlap for bounds measured already
     float Rise() const;
     bool CliffAt(float side);  // +1 ahead, -1 behind
     bool BoxHits(fl::Vec2 center, fl::Vec2 size, fl::LayerMask mask);
