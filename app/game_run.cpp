@@ -23,6 +23,7 @@
 #include "engine/platform/save_queue.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/image.h"
 
 namespace frost {
 
@@ -109,8 +110,11 @@ SteppedRun::SteppedRun(const fl::LaunchOptions& opts, const RunSettings& runSett
     sdlStarted = true;
     fl::StartupTrace::Mark("SDL started");
     fl::Random::Seed(options.seed);
-    // The sprites are read on a worker while the modules start and the window opens.
+    // The sprites and the JSON of the menus are read on workers while the modules start and
+    // the window opens.
     fl::Sprites::ReadAhead();
+    fl::UISprites::ReadAhead();
+    fl::Assets::ReadAheadJson({"scenes", "templates"});
     game = std::make_unique<Game>();
     fl::World& world = game->world;
     fl::ProjectSettings::Get();
@@ -143,6 +147,7 @@ SteppedRun::SteppedRun(const fl::LaunchOptions& opts, const RunSettings& runSett
         }
         fl::StartupTrace::Mark("first scene loaded");
     }
+    fl::Assets::FinishReadAhead();  // what the first scene did not take
     start = settings.clock.now();
     last = start;
 }
@@ -207,6 +212,7 @@ RunResult SteppedRun::Finish() {
         result.summary = frost::Summary(game->world, frames);
         if (result.exitCode == 0) FinishOutputs(game->world, options, result);
         fl::Sprites::FinishReadAhead();
+        fl::UISprites::FinishReadAhead();
         fl::EngineModules::ShutdownAll();
         game.reset();
     }

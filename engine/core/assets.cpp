@@ -6,11 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/read_ahead.h"
+#include "engine/core/startup_trace.h"
 
 namespace fl {
 namespace fs = std::filesystem;
@@ -184,7 +189,121 @@ Json Assets::ParseJsonText(const std::string& text, const std::string& path) {
     }
 }
 
+namespace {
+
+// Content JSON parsed on a worker at start-up (Assets::ReadAheadJson), by path; a load takes
+// its file out (a file changed since it was read is read again), the rest go once the first
+// scene stands.
+struct ParsedAhead {
+    Json json;
+    std::string error;  // why the file did not load, as its load would have said it
+    fs::file_time_type written;
+    uintmax_t size = 0;
+};
+
+struct JsonAhead {
+    ReadAhead worker;
+    std::mutex lock;  // over the two below: loads come from other workers too (a sprite atlas)
+    std::set<std::string> planned;             // the files the worker reads
+    std::map<std::string, ParsedAhead> files;  // filled when the worker is done
+};
+
+JsonAhead& Ahead() {
+    static JsonAhead ahead;
+    return ahead;
+}
+
+std::string AheadKey(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+
+bool Unchanged(const std::string& path, const ParsedAhead& p) {
+    std::error_code ec, ec2;
+    fs::file_time_type written = fs::last_write_time(path, ec);
+    uintmax_t size = fs::file_size(path, ec2);
+    return !ec && !ec2 && written == p.written && size == p.size;
+}
+
+std::optional<Json> TakeParsedAhead(const std::string& path) {
+    JsonAhead& ahead = Ahead();
+    const std::string key = AheadKey(path);
+    {
+        std::lock_guard<std::mutex> hold(ahead.lock);
+        if (!ahead.planned.count(key)) return std::nullopt;  // not one of them: no wait
+    }
+    ahead.worker.Wait();
+    ParsedAhead parsed;
+    {
+        std::lock_guard<std::mutex> hold(ahead.lock);
+        if (!ahead.planned.erase(key)) return std::nullopt;  // another load took it meanwhile
+        auto it = ahead.files.find(key);
+        if (it == ahead.files.end()) return std::nullopt;
+        parsed = std::move(it->second);
+        ahead.files.erase(it);
+    }
+    if (!Unchanged(path, parsed)) return std::nullopt;
+    if (!parsed.error.empty()) throw LoadError(parsed.error);
+    return std::move(parsed.json);
+}
+
+}  // namespace
+
+void Assets::ReadAheadJson(const std::vector<std::string>& folders) {
+    FinishReadAhead();
+    JsonAhead& ahead = Ahead();
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        for (auto& entry : fs::directory_iterator(Path(folder), ec))
+            if (entry.is_regular_file(ec) && entry.path().extension() == ".json") paths.push_back(entry.path().string());
+    }
+    {
+        std::lock_guard<std::mutex> hold(ahead.lock);
+        for (const std::string& path : paths) ahead.planned.insert(AheadKey(path));
+    }
+    bool started = ahead.worker.Start([&ahead, paths] {
+        std::map<std::string, ParsedAhead> files;
+        for (const std::string& path : paths) {
+            ParsedAhead p;  // the time and size first: a file written after them is read again
+            std::error_code ec1, ec2;
+            p.written = fs::last_write_time(path, ec1);
+            p.size = fs::file_size(path, ec2);
+            if (ec1 || ec2) continue;
+            try {
+                p.json = ReadJsonFileNow(path);
+            } catch (const LoadError& e) {
+                p.error = e.what();
+            }
+            files[AheadKey(path)] = std::move(p);
+        }
+        {
+            std::lock_guard<std::mutex> hold(ahead.lock);
+            ahead.files = std::move(files);
+        }
+        StartupTrace::Mark("json: content parsed ahead (worker)");
+    });
+    if (!started) {  // each load reads its file itself
+        std::lock_guard<std::mutex> hold(ahead.lock);
+        ahead.planned.clear();
+    }
+}
+
+void Assets::FinishReadAhead() {
+    JsonAhead& ahead = Ahead();
+    try {
+        ahead.worker.Wait();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("ASSETS reading ahead failed: ") + e.what());
+    }
+    std::lock_guard<std::mutex> hold(ahead.lock);
+    ahead.planned.clear();
+    ahead.files.clear();
+}
+
 Json Assets::ReadJsonFile(const std::string& path) {
+    if (std::optional<Json> parsed = TakeParsedAhead(path)) return std::move(*parsed);
+    return ReadJsonFileNow(path);
+}
+
+Json Assets::ReadJsonFileNow(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path + ": cannot open file");
     std::error_code ec;

@@ -47,6 +47,12 @@ public:
     // Reads and parses a JSON content file; LoadError naming the file on failure.
     static Json ReadJson(const std::string& relative);
     static Json ReadJsonFile(const std::string& absolutePath);
+    // Parses every JSON file of these content folders on a worker, so the loads of the start
+    // (the first scene and the templates it uses) take them parsed; a file changed since is
+    // read again, and one that does not load fails its load with the same error.
+    // FinishReadAhead waits for the worker and forgets the files no load took.
+    static void ReadAheadJson(const std::vector<std::string>& folders);
+    static void FinishReadAhead();
     // The same checks on text already read (`path` names it in errors).
     static Json ParseJsonText(const std::string& text, const std::string& path);
     static std::string ReadText(const std::string& relative);
@@ -68,6 +74,7 @@ public:
     static void ClearCache() { Cache().clear(); }
 
 private:
+    static Json ReadJsonFileNow(const std::string& absolutePath);  // from the disk, always
     static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache();
 };
 

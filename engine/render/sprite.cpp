@@ -5,15 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <filesystem>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <utility>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/read_ahead.h"
 #include "engine/core/startup_trace.h"
 #include "engine/render/pixel_art.h"
 
@@ -76,31 +72,12 @@ void Scan(Index& idx) {
 // The sprites folder read on a worker (Sprites::ReadAhead) while the window opens. Everything
 // that touches the index waits for it first, so the index has one writer at a time; a failure
 // the scan did not catch is thrown to the first caller that waits, as a scan of its own would.
-struct ReadAheadState {
-    std::mutex lock;
-    std::thread worker;
-    std::exception_ptr failure;
-};
-
-ReadAheadState& TheReadAhead() {
-    static ReadAheadState r;
-    return r;
+ReadAhead& Worker() {
+    static ReadAhead worker;
+    return worker;
 }
 
-thread_local bool onReadAheadWorker = false;  // the worker's own calls (an atlas's image) go through
-
-void WaitForReadAhead() {
-    if (onReadAheadWorker) return;
-    ReadAheadState& r = TheReadAhead();
-    std::exception_ptr failure;
-    {
-        std::lock_guard<std::mutex> hold(r.lock);
-        if (!r.worker.joinable()) return;
-        r.worker.join();
-        failure = std::exchange(r.failure, nullptr);
-    }
-    if (failure) std::rethrow_exception(failure);
-}
+void WaitForReadAhead() { Worker().Wait(); }
 
 // The index, with the content folder read on first use.
 Index& ScannedIndex() {
@@ -164,22 +141,10 @@ void Sprites::Reset() {
 void Sprites::ReadAhead() {
     WaitForReadAhead();
     if (TheIndex().scanned) return;
-    ReadAheadState& r = TheReadAhead();
-    std::lock_guard<std::mutex> hold(r.lock);
-    try {
-        r.worker = std::thread([&r] {
-            onReadAheadWorker = true;
-            try {
-                Scan(TheIndex());
-            } catch (...) {
-                r.failure = std::current_exception();
-            }
-            StartupTrace::Mark("sprites: read (worker)");
-        });
-    } catch (const std::system_error& e) {
-        // No thread to be had: the first lookup reads the folder itself, as without read-ahead.
-        Log::Warning(std::string("SPRITES cannot read ahead: ") + e.what());
-    }
+    Worker().Start([] {
+        Scan(TheIndex());
+        StartupTrace::Mark("sprites: read (worker)");
+    });
 }
 
 void Sprites::FinishReadAhead() {

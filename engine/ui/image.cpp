@@ -10,6 +10,8 @@
 #include "engine/core/assets.h"
 #include "engine/core/entity.h"
 #include "engine/core/log.h"
+#include "engine/core/read_ahead.h"
+#include "engine/core/startup_trace.h"
 #include "engine/render/pixel_art.h"
 #include "engine/render/render_context.h"
 
@@ -49,17 +51,44 @@ void Scan(UISpriteIndex& idx) {
     }
 }
 
+// The folder read on a worker (UISprites::ReadAhead); every use of the index waits for it.
+ReadAhead& Worker() {
+    static ReadAhead worker;
+    return worker;
+}
+
 }  // namespace
+
+void UISprites::ReadAhead() {
+    Worker().Wait();
+    if (TheIndex().scanned) return;
+    Worker().Start([] {
+        Scan(TheIndex());
+        StartupTrace::Mark("ui sprites: read (worker)");
+    });
+}
+
+void UISprites::FinishReadAhead() {
+    try {
+        Worker().Wait();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("UI reading the sprites failed: ") + e.what());
+    }
+}
 
 SpritePtr UISprites::Find(const std::string& name) {
     if (SpritePtr s = Sprites::Find(name)) return s;
+    Worker().Wait();
     UISpriteIndex& idx = TheIndex();
     if (!idx.scanned) Scan(idx);
     auto it = idx.byName.find(name);
     return it == idx.byName.end() ? nullptr : it->second;
 }
 
-void UISprites::Reset() { TheIndex() = UISpriteIndex{}; }
+void UISprites::Reset() {
+    Worker().Wait();
+    TheIndex() = UISpriteIndex{};
+}
 
 void ReadBasic(const Json& j, UISpriteRef& out, LoadContext& ctx, const std::string& f) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {

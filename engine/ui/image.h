@@ -29,6 +29,10 @@ public:
     // Null when neither content/sprites nor content/ui has that name.
     static SpritePtr Find(const std::string& name);
     static void Reset();  // tests: the UI sprite files are read again on the next Find
+    // Reads content/ui on a worker while the window opens; Find waits for it. Nothing when
+    // the folder is already read.
+    static void ReadAhead();
+    static void FinishReadAhead();  // waits for a read still running (the run is ending)
 };
 
 class Image : public Component {
