@@ -297,6 +297,7 @@ void Entity::DestroyComponent(Component* c) {
         ForgetLookups();
         c->OnDestroy();
         world->componentsDirty = true;
+        world->stripped.push_back(this);
     }
 }
 

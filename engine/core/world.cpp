@@ -141,20 +141,19 @@ void World::FreeDestroyed() {
     if (componentsDirty) {
         ++structureVersion;  // memory of destroyed components goes below
         auto gone = [](Component* c) { return c->destroyed; };
-        components.erase(std::remove_if(components.begin(), components.end(), gone), components.end());
         for (HookList* h : {&physicsHooks, &updateHooks, &endOfFrameHooks})
             h->members.erase(std::remove_if(h->members.begin(), h->members.end(), gone), h->members.end());
         startQueue.erase(std::remove_if(startQueue.begin(), startQueue.end(), [](Component* c) { return c->destroyed; }),
                          startQueue.end());
         componentsDirty = false;
         // Components removed on their own (DestroyComponent) are freed here too.
-        for (auto& e : entities) {
+        for (Entity* e : stripped) {
+            if (e->destroyed) continue;  // freed whole below
             auto& cs = e->components;
-            cs.erase(std::remove_if(cs.begin(), cs.end(), [&](const std::unique_ptr<Component>& c) {
-                         return c->destroyed && !e->destroyed;
-                     }),
+            cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->destroyed; }),
                      cs.end());
         }
+        stripped.clear();
     }
     if (freeQueue.empty()) return;
     ++structureVersion;
@@ -287,7 +286,6 @@ void World::OnEntityDeactivated(Entity* e) {
 }
 
 void World::OnComponentAdded(Component* c) {
-    components.push_back(c);
     c->order = nextOrder++;
     if (auto it = emptyHooks.find(&typeid(*c)); it != emptyHooks.end()) c->noHooks = it->second;
     ++structureVersion;

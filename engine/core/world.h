@@ -197,7 +197,9 @@ private:
     std::unordered_map<std::string, std::vector<Entity*>> tagIndex;
     uint64_t nextSerial = 0;
     void Retag(Entity* e, const std::string& old);
-    std::vector<Component*> components;  // every live component, creation order
+    // Entities that lost a component of their own (DestroyComponent) since the last free:
+    // only theirs need erasing, the others go whole.
+    std::vector<Entity*> stripped;
     // The components each frame hook is called on, in creation order: those started and
     // enabled in an active tree whose type may have the hook. A component joins when it
     // starts or is enabled again after its start, and leaves after the next pass once it
