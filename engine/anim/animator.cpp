@@ -105,34 +105,35 @@ void Animator::SyncValues() const {
     if (values.size() == controller->parameters.size()) return;
     values.clear();
     for (auto& p : controller->parameters) values.push_back(p.defaultValue);
+    ++valuesSerial;
 }
 
 void Animator::SetTrigger(const std::string& name) {
-    if (int i = Param(name, ANIMPARAM::TRIGGER); i >= 0) values[i] = 1;
+    if (int i = Param(name, ANIMPARAM::TRIGGER); i >= 0) Store(i, 1);
 }
 void Animator::ResetTrigger(const std::string& name) {
-    if (int i = Param(name, ANIMPARAM::TRIGGER); i >= 0) values[i] = 0;
+    if (int i = Param(name, ANIMPARAM::TRIGGER); i >= 0) Store(i, 0);
 }
 bool Animator::IsTriggerSet(const std::string& name) const {
     int i = Param(name, ANIMPARAM::TRIGGER);
     return i >= 0 && values[i] != 0;
 }
 void Animator::SetBool(const std::string& name, bool value) {
-    if (int i = Param(name, ANIMPARAM::BOOL); i >= 0) values[i] = value ? 1.0f : 0.0f;
+    if (int i = Param(name, ANIMPARAM::BOOL); i >= 0) Store(i, value ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(const std::string& name) const {
     int i = Param(name, ANIMPARAM::BOOL);
     return i >= 0 && values[i] != 0;
 }
 void Animator::SetFloat(const std::string& name, float value) {
-    if (int i = Param(name, ANIMPARAM::FLOAT); i >= 0) values[i] = value;
+    if (int i = Param(name, ANIMPARAM::FLOAT); i >= 0) Store(i, value);
 }
 float Animator::GetFloat(const std::string& name) const {
     int i = Param(name, ANIMPARAM::FLOAT);
     return i >= 0 ? values[i] : 0.0f;
 }
 void Animator::SetInteger(const std::string& name, int value) {
-    if (int i = Param(name, ANIMPARAM::INT); i >= 0) values[i] = static_cast<float>(value);
+    if (int i = Param(name, ANIMPARAM::INT); i >= 0) Store(i, static_cast<float>(value));
 }
 int Animator::GetInteger(const std::string& name) const {
     int i = Param(name, ANIMPARAM::INT);
@@ -223,6 +224,8 @@ double Animator::NextExitBoundary() const {
 }
 
 bool Animator::TryTransition() {
+    if (quietState == stateSerial && quietValues == valuesSerial && quietController == controller.get()) return false;
+    bool waitsForTime = false;
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : controller->transitions) {
             if (pass == 0) {
@@ -230,13 +233,21 @@ bool Animator::TryTransition() {
             } else if (t.from != state) {
                 continue;
             }
-            if (t.hasExitTime && !ExitTimeReached(t)) continue;
+            if (t.hasExitTime) {
+                waitsForTime = true;
+                if (!ExitTimeReached(t)) continue;
+            }
             if (!ConditionsHold(t)) continue;
             for (const AnimatorCondition& c : t.conditions)
                 if (controller->parameters[c.parameter].type == ANIMPARAM::TRIGGER) values[c.parameter] = 0;
             EnterState(t.to);
             return true;
         }
+    }
+    if (!waitsForTime) {
+        quietState = stateSerial;
+        quietValues = valuesSerial;
+        quietController = controller.get();
     }
     return false;
 }

@@ -86,11 +86,22 @@ private:
     void ApplySprite();
     void FindTarget();
 
+    void Store(int i, float v) {
+        if (values[i] != v) ++valuesSerial;
+        values[i] = v;
+    }
+
     mutable std::vector<float> values;  // filled lazily, even by const reads
+    mutable uint64_t valuesSerial = 0;  // moves on when a value may change what a condition says
     int state = -1;
     double stateTime = 0;     // clip seconds since the state began, not wrapped
     bool startEvents = false; // events at time 0 fire on the state's first advance
     uint64_t stateSerial = 0;
+    // The last look for a transition found none and none of those looked at waited for an
+    // exit time: while the state and the values stay as they were, none is found again
+    // (most frames of most animators), so the look is not made.
+    uint64_t quietState = ~uint64_t{0}, quietValues = 0;
+    const AnimatorController* quietController = nullptr;
     SpriteRenderer* target = nullptr;
     mutable std::set<std::string> warned;
 };
