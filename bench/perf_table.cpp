@@ -6,11 +6,12 @@
 //
 // Rows: our physics layer against raw Box2D doing the same step and probes; units of the
 // shipped templates on a large tile map; one tile change on a small and a large map; the
-// frame loop's cost per idle component; the forest level played headless; each shipped
-// level's replay played windowed, frame by frame; start-up of the executable to its first
-// frame, headless and windowed, with and without the sound cache. Times are the best of
-// several rounds (one core, the process is single threaded), so a busy machine moves them
-// less; the frame rows are one play of each replay.
+// frame loop's cost per idle component; the forest level played headless, by its replay
+// and without one (the hero standing); each shipped level's replay played windowed, frame
+// by frame; start-up of the executable to its first frame, headless and windowed, with and
+// without the sound cache. Times are the best of several rounds (one core, the process is
+// single threaded), so a busy machine moves them less; the frame rows are one play of each
+// replay.
 //
 // Under a display (xvfb-run included) the windowed rows open a real window; without one
 // they use SDL's dummy video driver, which draws off screen, and say so.
@@ -67,7 +68,7 @@ namespace {
 const std::vector<std::string> kUnitTemplates = {"Hero", "Slime", "Snail", "Flyer", "EnemyStump", "Mushroom"};
 
 bool quick = false;
-std::string only;  // --only GROUP: one group of rows (physics, units, tiles, idle, forest, frames, startup)
+std::string only;  // --only GROUP: one group of rows (physics, units, tiles, idle, forest, forest-still, frames, startup)
 std::string onlyTemplate;  // --template NAME: the unit rows of one template
 int onlyUnits = 0;         // --units N: the unit rows of N units
 
@@ -332,11 +333,13 @@ void IdleRows() {
 
 // ---- the forest, headless -------------------------------------------------------------------
 
-void ForestRow() {
+// The same level with and without its replay: the hero standing still costs a frame little
+// less than the hero playing, as the level's bodies, enemies and animators run either way.
+double ForestFramesPerSecond(bool replay) {
     LaunchOptions options;
     options.headless = true;
     options.level = "Forest";
-    options.replay = Assets::Path("replays/Forest.replay");
+    if (replay) options.replay = Assets::Path("replays/Forest.replay");
     Random::Seed(options.seed);
     int frames = 0;
     double seconds = 0;
@@ -351,8 +354,18 @@ void ForestRow() {
         }
         EngineModules::ShutdownAll();
     }
-    Add("headless forest (shipped replay): simulated frames per second",
-        seconds > 0 ? Fmt("%.0f", frames / seconds) : "level missing");
+    return seconds > 0 ? frames / seconds : 0;
+}
+
+void ForestRow() {
+    double fps = ForestFramesPerSecond(true);
+    Add("headless forest (shipped replay): simulated frames per second", fps > 0 ? Fmt("%.0f", fps) : "level missing");
+}
+
+// A group of its own, so a profile of the "forest" group is the replay alone.
+void ForestStillRow() {
+    double fps = ForestFramesPerSecond(false);
+    Add("headless forest (no replay): simulated frames per second", fps > 0 ? Fmt("%.0f", fps) : "level missing");
 }
 
 // ---- frame times of the shipped levels, windowed ----------------------------------------------
@@ -565,6 +578,7 @@ int main(int argc, char** argv) {
     group("tiles", TileRows);
     group("idle", IdleRows);
     group("forest", ForestRow);
+    group("forest-still", ForestStillRow);
     group("frames", FrameRows);
     group("startup", StartupRows);
 
