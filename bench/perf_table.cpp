@@ -465,6 +465,7 @@ void FrameRows() {
 // its start-up timeline prints once the first frame is on screen, and to its exit.
 struct StartTimes {
     double firstFrame = -1, wholeRun = -1;
+    double frameThreadCpu = -1;  // the CPU the frame thread had spent by then (its own line says)
 };
 
 StartTimes StartupMs(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -479,7 +480,7 @@ StartTimes StartupMs(const std::vector<std::string>& args, const std::vector<std
     std::vector<std::string> a = args;
     for (auto& s : a) argv.push_back(s.data());
     argv.push_back(nullptr);
-    StartTimes best{1e30, 1e30};
+    StartTimes best{1e30, 1e30, 1e30};
     for (int r = 0; r < (quick ? 2 : 5); ++r) {
         if (beforeEachRound) beforeEachRound();
         int pipeFds[2];
@@ -499,7 +500,7 @@ StartTimes StartupMs(const std::vector<std::string>& args, const std::vector<std
             return {};
         }
         // stderr line by line, the first frame's line stamped as it arrives.
-        double firstFrame = -1;
+        double firstFrame = -1, cpu = -1;
         std::string pending;
         char buf[4096];
         for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) != 0;) {
@@ -508,8 +509,11 @@ StartTimes StartupMs(const std::vector<std::string>& args, const std::vector<std
                 break;
             }
             pending.append(buf, static_cast<size_t>(n));
-            if (firstFrame < 0 && pending.find("first frame shown") != std::string::npos)
+            if (size_t at = pending.find("first frame shown"); firstFrame < 0 && at != std::string::npos) {
                 firstFrame = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                if (size_t c = pending.find("this thread ", at); c != std::string::npos)
+                    cpu = std::atof(pending.c_str() + c + std::strlen("this thread "));
+            }
             if (size_t nl = pending.rfind('\n'); nl != std::string::npos) pending.erase(0, nl + 1);
         }
         ::close(pipeFds[0]);
@@ -519,14 +523,17 @@ StartTimes StartupMs(const std::vector<std::string>& args, const std::vector<std
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstFrame < 0) return {};
         best.firstFrame = std::min(best.firstFrame, firstFrame);
         best.wholeRun = std::min(best.wholeRun, whole);
+        if (cpu >= 0) best.frameThreadCpu = std::min(best.frameThreadCpu, cpu);
     }
     return best;
 }
 
-// "212 (whole run 301)": to the first frame, and to the exit in brackets.
+// "212 (whole run 301, CPU 120)": to the first frame, then to the exit and the CPU the frame
+// thread had spent at its first frame, which a busy machine moves least.
 std::string StartFigure(const StartTimes& t, const std::string& note = "") {
     if (t.firstFrame < 0) return "failed";
-    return Fmt("%.0f", t.firstFrame) + " (whole run " + Fmt("%.0f", t.wholeRun) + ")" + note;
+    std::string cpu = t.frameThreadCpu < 1e29 ? ", CPU " + Fmt("%.0f", t.frameThreadCpu) : "";
+    return Fmt("%.0f", t.firstFrame) + " (whole run " + Fmt("%.0f", t.wholeRun) + cpu + ")" + note;
 }
 
 void StartupRows() {
@@ -582,10 +589,11 @@ int main(int argc, char** argv) {
     group("frames", FrameRows);
     group("startup", StartupRows);
 
-    size_t w = 0;
-    for (auto& r : rows) w = std::max(w, r.what.size());
-    std::printf("%-*s  %-22s  %s\n", int(w), "measure", "figure", "target");
-    std::printf("%s\n", std::string(w + 34, '-').c_str());
-    for (auto& r : rows) std::printf("%-*s  %-22s  %s\n", int(w), r.what.c_str(), r.figure.c_str(), r.target.c_str());
+    size_t w = 0, fw = 22;
+    for (auto& r : rows) w = std::max(w, r.what.size()), fw = std::max(fw, r.figure.size());
+    std::printf("%-*s  %-*s  %s\n", int(w), "measure", int(fw), "figure", "target");
+    std::printf("%s\n", std::string(w + fw + 12, '-').c_str());
+    for (auto& r : rows)
+        std::printf("%-*s  %-*s  %s\n", int(w), r.what.c_str(), int(fw), r.figure.c_str(), r.target.c_str());
     return 0;
 }

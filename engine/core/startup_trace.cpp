@@ -74,7 +74,17 @@ void StartupTrace::FirstFrame() {
     if (!t.on) return;
     std::lock_guard<std::mutex> hold(t.lock);
     if (t.over) return;
-    Line("first frame shown");
+    // What the start cost in CPU, the frame thread's and all threads': on a shared machine the
+    // times above also hold the waits for a free core.
+    auto cpuMs = [](clockid_t clock) {
+        timespec ts{};
+        ::clock_gettime(clock, &ts);
+        return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+    };
+    char line[128];
+    std::snprintf(line, sizeof line, "first frame shown (CPU: this thread %.0f ms, all threads %.0f ms)",
+                  cpuMs(CLOCK_THREAD_CPUTIME_ID), cpuMs(CLOCK_PROCESS_CPUTIME_ID));
+    Line(line);
     t.over = true;
 }
 

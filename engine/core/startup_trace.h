@@ -11,7 +11,8 @@ public:
     static bool On();
     // `phase` has just ended. Thread-safe; ignored after the first frame.
     static void Mark(const char* phase);
-    // The first frame is on screen: the last line, with the total.
+    // The first frame is on screen: the last line, with the total and the CPU time spent
+    // by the calling (frame) thread and by the whole process.
     static void FirstFrame();
 };
 
