@@ -20,6 +20,12 @@ ReadAhead::~ReadAhead() {
 }
 
 bool ReadAhead::Start(std::function<void()> job) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads, nor the exceptions a failed start is reported by
+    // (a throw aborts the page): the caller does the work itself when it is needed.
+    (void)job;
+    return false;
+#endif
     Wait();
     std::lock_guard<std::mutex> hold(lock);
     try {

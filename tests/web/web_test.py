@@ -227,7 +227,10 @@ class PlayedPage:
         self.wait(lambda: "FIRSTFRAME" in self.report(), "the first frame of ?" + query)
 
     def report(self):
-        return self.tools.evaluate("(document.getElementById('report') || {}).textContent || ''")
+        text = self.tools.evaluate("(document.getElementById('report') || {}).textContent || ''")
+        if "ERROR " in text:  # an uncaught error in the page (an abort): the game is gone
+            sys.exit("web test: the page failed: " + text)
+        return text
 
     def state(self):
         """The run's summary as it stands now."""
