@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -34,7 +35,12 @@ void BoxCollider::SetEdgeRadius(float value) {
 }
 
 Box BoxCollider::Bounds() const {
-    Affine2 m = GetEntity()->WorldMatrix();
+    const Affine2 m = GetEntity()->WorldMatrix();
+    const float key[6] = {m.a, m.b, m.c, m.d, m.t.x, m.t.y};
+    BoundsCache& k = bounds_;
+    if (k.valid && std::memcmp(k.m, key, sizeof key) == 0 && std::memcmp(&k.size, &size, sizeof size) == 0 &&
+        std::memcmp(&k.offset, &offset, sizeof offset) == 0)
+        return k.box;
     Vec2 h = size * 0.5f;
     Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
     for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
@@ -42,7 +48,12 @@ Box BoxCollider::Bounds() const {
         lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
         hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
     }
-    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    std::memcpy(k.m, key, sizeof key);
+    k.size = size;
+    k.offset = offset;
+    k.box = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    k.valid = true;
+    return k.box;
 }
 
 void BoxCollider::BuildShapes(const Affine2& toBody, std::vector<std::unique_ptr<b2Shape>>& out) const {

@@ -26,6 +26,16 @@ private:
     Vec2 size{1, 1};
     Vec2 offset;
     float edgeRadius = 0;
+    // The last bounds and what they were worked out from: units ask for them many times a
+    // step while neither the box nor the entity's transform changes. Compared bit for bit,
+    // so a cached answer is exactly the one a fresh one would be.
+    struct BoundsCache {
+        float m[6] = {};  // the world matrix's a, b, c, d, t.x, t.y
+        Vec2 size, offset;
+        Box box;
+        bool valid = false;
+    };
+    mutable BoundsCache bounds_;
 };
 
 }  // namespace fl

@@ -135,17 +135,42 @@ bool UnitCollisions::IsTouchingPlatform(fl::Entity* p) {
     return false;
 }
 
-// A strip across the front edge, above what a walkable slope rises to.
-bool UnitCollisions::FrontHits(fl::LayerMask mask) {
+// A strip across the front edge, above what a walkable slope rises to. Walking asks for
+// walls and blocks in it every step, and the run animation asks again before the next one:
+// while neither the unit's bounds nor the layers changed, the last answer holds.
+const UnitCollisions::FrontAnswer& UnitCollisions::FrontHits() {
+    FrontAnswer& a = front_;
     Frame f;
-    if (!Measure(f, true)) return false;
-    float rise = Rise();
-    return BoxHits({f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, {1.5f * bounce, f.H() - rise}, mask);
+    if (!Measure(f, true)) {
+        a = {};
+        return a;
+    }
+    const fl::LayerMask both = CollisionLayer | BlockLayer;
+    const uint64_t epoch = physics->QueryEpoch(both);
+    if (a.valid && a.epoch == epoch && a.c == f.c && a.w == f.w && a.h == f.h && a.r == f.r && a.d == f.d &&
+        a.collision == CollisionLayer && a.blocks == BlockLayer && a.bounce == bounce && a.slopeLimit == slopeLimit)
+        return a;
+    const float rise = Rise();
+    const Vec2 center{f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, size{1.5f * bounce, f.H() - rise};
+    bool wall = false, block = false;
+    // Mostly the strip is clear: one query over both layers says so.
+    if (BoxHits(center, size, both)) {
+        wall = BoxHits(center, size, CollisionLayer);
+        block = !wall || BoxHits(center, size, BlockLayer);  // something was there, and it was no wall
+    }
+    a = {true, epoch, f.c, f.w, f.h, f.r, f.d, CollisionLayer, BlockLayer, bounce, slopeLimit, wall, block};
+    return a;
 }
 
-bool UnitCollisions::WallInFrontX() { return FrontHits(CollisionLayer); }
+bool UnitCollisions::WallInFrontX() { return FrontHits().wall; }
 
-bool UnitCollisions::BlockInFrontX() { return FrontHits(BlockLayer); }
+bool UnitCollisions::BlockInFrontX() { return FrontHits().block; }
+
+void UnitCollisions::WallAndBlockInFrontX(bool& wall, bool& block) {
+    const FrontAnswer& a = FrontHits();
+    wall = a.wall;
+    block = a.block;
+}
 
 bool UnitCollisions::WallInBackX() {
     Frame f;

@@ -27,6 +27,8 @@ public:
     bool IsTouchingNewPlatform(fl::Entity* p) const { return p != platform; }
     bool WallInFrontX();
     bool BlockInFrontX();
+    // Both at once, from one strip: what walking asks every step.
+    void WallAndBlockInFrontX(bool& wall, bool& block);
     bool WallInBackX();
     // True when there is no ground just ahead (behind).
     bool CliffInFrontX();
@@ -70,7 +72,6 @@ private:
     bool CliffAt(float side);  // +1 ahead, -1 behind
     bool BoxHits(fl::Vec2 center, fl::Vec2 size, fl::LayerMask mask);
     bool MayPassThrough(const fl::RaycastHit& hit) const;
-    bool FrontHits(fl::LayerMask mask);
     fl::RaycastHit TopHit(fl::LayerMask mask);
     fl::PhysicsWorld* Physics();
 
@@ -90,6 +91,17 @@ private:
         bool setPlatform = false;  // a hit set `platform` (else it was left as it was)
         fl::Entity* platform = nullptr;
     } ground_;
+    // The last front strip: walls and blocks, and what it was asked with.
+    struct FrontAnswer {
+        bool valid = false;
+        uint64_t epoch = 0;
+        fl::Vec2 c;
+        float w = 0, h = 0, r = 0, d = 0;
+        fl::LayerMask collision, blocks;
+        float bounce = 0, slopeLimit = 0;
+        bool wall = false, block = false;
+    } front_;
+    const FrontAnswer& FrontHits();
 };
 
 }  // namespace frost

@@ -290,8 +290,8 @@ void UnitMovement::CalculateSpeed() {
     const bool slide = ground && ground->slippery;
 
     if (moveX) {
-        const bool wall = probes.WallInFrontX();
-        const bool block = probes.BlockInFrontX();
+        bool wall = false, block = false;
+        probes.WallAndBlockInFrontX(wall, block);
         // Against a plain wall the unit presses without gaining speed; a block is pushed.
         if (!wall || block) {
             float dx = inputDirection.x;

@@ -353,3 +353,50 @@ TEST_F(UnitCollisionsTest, GroundAnswerFollowsABodyMovedByAStepAndAClearedTile) 
     map->ClearTile({0, -1, 0});
     EXPECT_FALSE(u.probes->IsGrounded());
 }
+
+TEST_F(UnitCollisionsTest, FrontAnswerFollowsChangesWithoutAStep) {
+    // A wall ahead (x 0.6..1.6) and a low crate behind; each change below is made between two
+    // questions with no physics step in between.
+    w.Box("Floor", {0, -0.5f}, {10, 1}, kGround);
+    fl::Entity* wall = w.Box("Wall", {1.1f, 1}, {1, 2}, kGround);
+    fl::Entity* crate = w.Box("Crate", {-1.1f, 0.2f}, {1, 0.4f}, kBlock);
+    auto u = w.MakeUnit({0, kStandY});
+    w.world.Frame(0.02f);
+    auto front = [&] {
+        bool hitWall = false, hitBlock = false;
+        u.probes->WallAndBlockInFrontX(hitWall, hitBlock);
+        EXPECT_EQ(hitWall, u.probes->WallInFrontX());
+        EXPECT_EQ(hitBlock, u.probes->BlockInFrontX());
+        return std::pair{hitWall, hitBlock};
+    };
+    using P = std::pair<bool, bool>;
+    EXPECT_EQ(front(), P(true, false));
+
+    crate->SetPosition({1.1f, 0.8f, 0});  // lifted in beside the wall
+    EXPECT_EQ(front(), P(true, true));
+    wall->GetComponent<fl::BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(front(), P(false, true));  // the crate alone
+    crate->SetLayer(kGround);            // now counted as wall
+    EXPECT_EQ(front(), P(true, false));
+    crate->SetLayer(kBlock);
+    wall->GetComponent<fl::BoxCollider>()->SetEnabled(true);
+    crate->SetPosition({-1.1f, 0.2f, 0});
+
+    u.movement->SetCurrentDirection(DIRECTION::LEFT);  // turned towards the crate
+    EXPECT_EQ(front(), P(false, false));  // the crate is lower than the rise
+    u.probes->slopeLimit = 30;  // a lower rise: now it shows
+    EXPECT_EQ(front(), P(false, true));
+    u.probes->BlockLayer = fl::LayerMask{};
+    EXPECT_EQ(front(), P(false, false));
+    u.probes->BlockLayer = fl::LayerMask::Of(kBlock);
+    u.movement->SetCurrentDirection(DIRECTION::RIGHT);
+    EXPECT_EQ(front(), P(true, false));
+
+    u.e->SetPosition({-2.5f, kStandY, 0});  // walked off, away from both
+    EXPECT_EQ(front(), P(false, false));
+    u.e->SetPosition({0, kStandY, 0});
+    u.collider->SetSize({0.2f, 1.0f});  // narrower: the strip no longer reaches the wall
+    EXPECT_EQ(front(), P(false, false));
+    u.collider->SetSize({0.8f, 1.0f});
+    EXPECT_EQ(front(), P(true, false));
+}
