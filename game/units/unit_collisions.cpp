@@ -183,11 +183,21 @@ bool UnitCollisions::CliffInFrontX() { return CliffAt(1); }
 
 bool UnitCollisions::CliffInBackX() { return CliffAt(-1); }
 
+// Patrols ask every frame; on a frame without a step the unit and the ground are where
+// they were, so the last answer on that side holds.
 bool UnitCollisions::CliffAt(float side) {
     Frame f;
     if (!Measure(f, true)) return true;
+    const fl::LayerMask ground = CollisionLayer | PlatformLayer;
+    const uint64_t epoch = physics->QueryEpoch(ground);
+    CliffAnswer& a = cliff_[side > 0 ? 0 : 1];
+    if (a.valid && a.epoch == epoch && a.c == f.c && a.w == f.w && a.h == f.h && a.r == f.r && a.d == f.d &&
+        a.ground == ground && a.bounce == bounce)
+        return a.cliff;
     Vec2 origin{f.c.x + side * f.d * (f.w + f.r + bounce / 2), f.c.y - f.h / 2};
-    return !Physics()->Raycast(origin, kDown, 0.5f, CollisionLayer | PlatformLayer);
+    const bool cliff = !Physics()->Raycast(origin, kDown, 0.5f, ground);
+    a = {true, epoch, f.c, f.w, f.h, f.r, f.d, ground, bounce, cliff};
+    return cliff;
 }
 
 bool UnitCollisions::PlatformInBackX() {

@@ -102,6 +102,16 @@ private:
         bool wall = false, block = false;
     } front_;
     const FrontAnswer& FrontHits();
+    // The last cliff ray on each side (ahead, behind), and what it was asked with.
+    struct CliffAnswer {
+        bool valid = false;
+        uint64_t epoch = 0;
+        fl::Vec2 c;
+        float w = 0, h = 0, r = 0, d = 0;
+        fl::LayerMask ground;
+        float bounce = 0;
+        bool cliff = false;
+    } cliff_[2];
 };
 
 }  // namespace frost

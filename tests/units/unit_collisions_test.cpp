@@ -400,3 +400,32 @@ TEST_F(UnitCollisionsTest, FrontAnswerFollowsChangesWithoutAStep) {
     u.collider->SetSize({0.8f, 1.0f});
     EXPECT_EQ(front(), P(true, false));
 }
+
+TEST_F(UnitCollisionsTest, CliffAnswerFollowsChangesWithoutAStep) {
+    // The floor ends at x 0.95, just short of the ray ahead at x 1.0; behind it runs on.
+    fl::Entity* floor = w.Box("Floor", {0.95f - 5, -0.5f}, {10, 1}, kGround);
+    auto u = w.MakeUnit({0, kStandY});
+    u.movement->SetCurrentDirection(DIRECTION::RIGHT);
+    w.world.Frame(0.02f);
+    auto cliffs = [&] { return std::pair{u.probes->CliffInFrontX(), u.probes->CliffInBackX()}; };
+    using P = std::pair<bool, bool>;
+    EXPECT_EQ(cliffs(), P(true, false));
+
+    floor->SetPosition({2 - 5.0f, -0.5f, 0});  // now it runs past the ray
+    EXPECT_EQ(cliffs(), P(false, false));
+    floor->GetComponent<fl::BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(cliffs(), P(true, true));
+    floor->GetComponent<fl::BoxCollider>()->SetEnabled(true);
+    floor->SetPosition({0.95f - 5, -0.5f, 0});
+    EXPECT_EQ(cliffs(), P(true, false));
+
+    u.movement->SetCurrentDirection(DIRECTION::LEFT);  // turned: the edge is behind
+    EXPECT_EQ(cliffs(), P(false, true));
+    u.movement->SetCurrentDirection(DIRECTION::RIGHT);
+    u.e->SetPosition({0, kStandY + 1, 0});  // lifted: the rays fall short of the floor
+    EXPECT_EQ(cliffs(), P(true, true));
+    u.e->SetPosition({0, kStandY, 0});
+    EXPECT_EQ(cliffs(), P(true, false));
+    u.probes->CollisionLayer = fl::LayerMask{};  // nothing counts as ground
+    EXPECT_EQ(cliffs(), P(true, true));
+}
