@@ -34,7 +34,8 @@ void QueryGrid::Move(int id, const b2AABB& box) {
     bool large = r.Cells() > kLargeCells;
     if (large == item.large && r.x0 == item.range.x0 && r.y0 == item.range.y0 && r.x1 == item.range.x1 &&
         r.y1 == item.range.y1) {
-        item.box = box;  // the same cells
+        item.box = box;  // the same cells; queries still look only inside `bounds`
+        bounds = {b2Min(bounds.lowerBound, box.lowerBound), b2Max(bounds.upperBound, box.upperBound)};
         return;
     }
     Unfile(id);

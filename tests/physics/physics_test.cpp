@@ -394,6 +394,10 @@ TEST_F(PhysicsTest, StaticCollidersAreFoundWhateverTheirSizeAndPlace) {
         EXPECT_FALSE(physics->OverlapsBox(top + Vec2{0, 0.5f}, {0.2f, 0.2f})) << c.what;
         box->GetEntity()->SetPosition({c.center.x + 7, c.center.y, 0});
         EXPECT_EQ(physics->Raycast(top + Vec2{7, 1}, {0, -1}, 2).collider, box) << c.what << ", moved";
+        // Nudged within the cells it is filed in, past where any static shape reached before.
+        box->GetEntity()->SetPosition({c.center.x + 7.1f, c.center.y, 0});
+        Vec2 edge{c.center.x + 7.1f + c.size.x / 2 - 0.05f, top.y};
+        EXPECT_EQ(physics->Raycast(edge + Vec2{0, 1}, {0, -1}, 2).collider, box) << c.what << ", nudged";
         world.DestroyImmediate(box->GetEntity());
         EXPECT_FALSE(physics->Raycast(top + Vec2{7, 1}, {0, -1}, 2)) << c.what << ", gone";
     }

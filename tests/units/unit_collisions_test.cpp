@@ -411,7 +411,7 @@ TEST_F(UnitCollisionsTest, CliffAnswerFollowsChangesWithoutAStep) {
     using P = std::pair<bool, bool>;
     EXPECT_EQ(cliffs(), P(true, false));
 
-    floor->SetPosition({2 - 5.0f, -0.5f, 0});  // now it runs past the ray
+    floor->SetPosition({1.05f - 5, -0.5f, 0});  // now it reaches the ray
     EXPECT_EQ(cliffs(), P(false, false));
     floor->GetComponent<fl::BoxCollider>()->SetEnabled(false);
     EXPECT_EQ(cliffs(), P(true, true));
