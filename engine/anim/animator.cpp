@@ -22,14 +22,14 @@ ComponentList<Animator>& ActiveList() {
     static ComponentList<Animator> list;
     return list;
 }
-std::unordered_set<const Animator*>& Alive() {
+std::unordered_set<const Animator*>& LiveAnimators() {
     static std::unordered_set<const Animator*> set;
     return set;
 }
 const std::string kNoState;
 const std::vector<AnimatorParameter> kNoParameters;
 
-ModuleRegistration registration("anim", 40, [](World& world, const LaunchOptions&) {
+ModuleRegistration animModule("anim", 40, [](World& world, const LaunchOptions&) {
     world.AddSystem<AnimationSystem>(world);
 });
 }  // namespace
@@ -42,10 +42,10 @@ FL_DESCRIBE(Animator) {
         .Op("SetSpeed", &Animator::SetSpeed);
 }
 
-Animator::Animator() { Alive().insert(this); }
+Animator::Animator() { LiveAnimators().insert(this); }
 
 Animator::~Animator() {
-    Alive().erase(this);
+    LiveAnimators().erase(this);
     ActiveList().Remove(this);
 }
 
@@ -321,7 +321,7 @@ void AnimationSystem::Animate(float dt) {
     // Handlers may enable, disable or destroy animators while others advance.
     snapshot = Animator::Active();
     for (Animator* a : snapshot)
-        if (Alive().count(a) && a->GetWorld() == &world) a->Update(dt);
+        if (LiveAnimators().count(a) && a->GetWorld() == &world) a->Update(dt);
 }
 
 }  // namespace fl

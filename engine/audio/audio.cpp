@@ -87,11 +87,11 @@ std::string Music::Theme() {
 
 namespace {
 
-ModuleRegistration registration("audio", 40, [](World& world, const LaunchOptions& options) {
+ModuleRegistration audioModule("audio", 40, [](World& world, const LaunchOptions& options) {
     world.AddSystem<AudioSystem>(world, options);
 });
 
-const bool summaryRegistered = [] {
+const bool audioSummaryRegistered = [] {
     EngineModules::AddSummary("audio", [](World& w, Json& summary) {
         auto* audio = w.GetSystem<AudioSystem>();
         if (!audio) return;

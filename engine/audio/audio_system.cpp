@@ -14,7 +14,7 @@ namespace fl {
 
 namespace {
 
-std::set<const AudioSystem*>& Alive() {
+std::set<const AudioSystem*>& LiveAudioSystems() {
     static std::set<const AudioSystem*> alive;
     return alive;
 }
@@ -51,11 +51,11 @@ AudioSystem::AudioSystem(World& w, const LaunchOptions& options, const std::stri
     }
     music = std::make_unique<MusicPlayer>(!backend->IsNull());
     music->SetBusVolume(BusVolume(MusicPlayer::kBus));
-    Alive().insert(this);
+    LiveAudioSystems().insert(this);
 }
 
 AudioSystem::~AudioSystem() {
-    Alive().erase(this);
+    LiveAudioSystems().erase(this);
     for (auto& [id, inst] : instances)
         if (inst.playing) backend->Stop(inst.voice, false);
 }
@@ -65,7 +65,7 @@ AudioSystem* AudioSystem::Current() {
     return w ? w->GetSystem<AudioSystem>() : nullptr;
 }
 
-bool AudioSystem::IsAlive(const AudioSystem* system) { return system && Alive().count(system) > 0; }
+bool AudioSystem::IsAlive(const AudioSystem* system) { return system && LiveAudioSystems().count(system) > 0; }
 
 const AudioEventDesc* AudioSystem::Describe(const std::string& path) {
     if (path.empty()) return nullptr;

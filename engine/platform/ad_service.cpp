@@ -60,7 +60,7 @@ struct Pending {
     std::function<void()> fire;
 };
 
-struct State {
+struct AdState {
     AdServiceSettings settings;
     float now = 0.0f;
     bool initializing = false;
@@ -79,19 +79,19 @@ struct State {
     AdsShowListener* showListener = nullptr;
 };
 
-State& S() {
-    static State s;
+AdState& Ads() {
+    static AdState s;
     return s;
 }
 
 void Later(float delay, const void* owner, std::function<void()> fire) {
-    S().pending.push_back({S().now + std::max(delay, 0.0f), owner, std::move(fire)});
+    Ads().pending.push_back({Ads().now + std::max(delay, 0.0f), owner, std::move(fire)});
 }
 
 bool IsBanner(const std::string& id) { return id == AdService::kBannerPlacement; }
 
 void Finish(ADSHOWCOMPLETIONSTATE state) {
-    State& s = S();
+    AdState& s = Ads();
     if (!s.showing) return;
     std::string id = s.showing->placementId;
     AdsShowListener* listener = s.showListener;
@@ -110,15 +110,15 @@ bool AdService::KnownPlacement(const std::string& id) {
     return id == kBannerPlacement || id == kInterstitialPlacement || id == kRewardedPlacement;
 }
 
-bool AdService::IsInitialized() { return S().initialized; }
+bool AdService::IsInitialized() { return Ads().initialized; }
 
 void AdService::Initialize(const std::string& gameId, bool testMode, AdsInitializationListener* listener) {
-    State& s = S();
+    AdState& s = Ads();
     if (s.initialized || s.initializing) return;
     s.initializing = true;
     const bool fails = s.settings.initializeFails || gameId.empty();
     Later(s.settings.initializeDelay, listener, [listener, fails, gameId] {
-        State& st = S();
+        AdState& st = Ads();
         st.initializing = false;
         if (fails) {
             if (listener)
@@ -133,13 +133,13 @@ void AdService::Initialize(const std::string& gameId, bool testMode, AdsInitiali
     (void)testMode;  // every ad of this service is a test ad
 }
 
-void AdService::SetBannerPosition(BANNERPOSITION position) { S().bannerPosition = position; }
-BANNERPOSITION AdService::BannerPosition() { return S().bannerPosition; }
-bool AdService::BannerIsLoaded() { return S().bannerLoaded; }
-bool AdService::BannerShown() { return S().bannerShown; }
+void AdService::SetBannerPosition(BANNERPOSITION position) { Ads().bannerPosition = position; }
+BANNERPOSITION AdService::BannerPosition() { return Ads().bannerPosition; }
+bool AdService::BannerIsLoaded() { return Ads().bannerLoaded; }
+bool AdService::BannerShown() { return Ads().bannerShown; }
 
 void AdService::LoadBanner(const std::string& placementId, BannerLoadOptions options, const void* owner) {
-    State& s = S();
+    AdState& s = Ads();
     std::string error;
     if (!s.initialized) error = "the service is not initialized";
     else if (!IsBanner(placementId)) error = "no banner placement \"" + placementId + "\"";
@@ -149,13 +149,13 @@ void AdService::LoadBanner(const std::string& placementId, BannerLoadOptions opt
             if (options.errorCallback) options.errorCallback(error);
             return;
         }
-        S().bannerLoaded = true;
+        Ads().bannerLoaded = true;
         if (options.loadCallback) options.loadCallback();
     });
 }
 
 void AdService::ShowBanner(const std::string& placementId, BannerOptions options, const void* owner) {
-    State& s = S();
+    AdState& s = Ads();
     if (!s.bannerLoaded || !IsBanner(placementId)) return;
     s.bannerShown = true;
     s.bannerOwner = owner;
@@ -164,7 +164,7 @@ void AdService::ShowBanner(const std::string& placementId, BannerOptions options
 }
 
 void AdService::HideBanner(bool destroy) {
-    State& s = S();
+    AdState& s = Ads();
     if (s.bannerShown) {
         s.bannerShown = false;
         if (auto hidden = s.bannerOptions.hideCallback) Later(0.0f, s.bannerOwner, hidden);
@@ -173,12 +173,12 @@ void AdService::HideBanner(bool destroy) {
 }
 
 bool AdService::IsLoaded(const std::string& placementId) {
-    auto it = S().loaded.find(placementId);
-    return it != S().loaded.end() && it->second;
+    auto it = Ads().loaded.find(placementId);
+    return it != Ads().loaded.end() && it->second;
 }
 
 void AdService::Load(const std::string& placementId, AdsLoadListener* listener) {
-    State& s = S();
+    AdState& s = Ads();
     std::optional<ADLOADERROR> error;
     std::string message;
     if (!s.initialized) {
@@ -196,13 +196,13 @@ void AdService::Load(const std::string& placementId, AdsLoadListener* listener) 
             if (listener) listener->OnAdFailedToLoad(placementId, *error, message);
             return;
         }
-        S().loaded[placementId] = true;
+        Ads().loaded[placementId] = true;
         if (listener) listener->OnAdLoaded(placementId);
     });
 }
 
 void AdService::Show(const std::string& placementId, AdsShowListener* listener) {
-    State& s = S();
+    AdState& s = Ads();
     std::optional<ADSHOWERROR> error;
     std::string message;
     if (!s.initialized) {
@@ -237,23 +237,23 @@ void AdService::Show(const std::string& placementId, AdsShowListener* listener) 
     });
 }
 
-const AdService::FullScreenAd* AdService::Showing() { return S().showing ? &*S().showing : nullptr; }
+const AdService::FullScreenAd* AdService::Showing() { return Ads().showing ? &*Ads().showing : nullptr; }
 
 bool AdService::Skip() {
-    State& s = S();
+    AdState& s = Ads();
     if (!s.showing || !s.showing->CanSkip()) return false;
     Finish(ADSHOWCOMPLETIONSTATE::SKIPPED);
     return true;
 }
 
 void AdService::Click() {
-    State& s = S();
+    AdState& s = Ads();
     if (!s.showing) return;
     if (AdsShowListener* listener = s.showListener) listener->OnShowClick(s.showing->placementId);
 }
 
 void AdService::Advance(float realSeconds) {
-    State& s = S();
+    AdState& s = Ads();
     s.now += std::max(realSeconds, 0.0f);
     // Callbacks may ask for more: take what is due now, in the order it was asked for.
     std::vector<Pending> due;
@@ -275,19 +275,19 @@ void AdService::Advance(float realSeconds) {
     }
 }
 
-AdServiceSettings& AdService::Settings() { return S().settings; }
+AdServiceSettings& AdService::Settings() { return Ads().settings; }
 
 void AdService::Reset() {
-    std::vector<Pending>* delivering = S().delivering;
-    S() = State{};
+    std::vector<Pending>* delivering = Ads().delivering;
+    Ads() = AdState{};
     if (delivering)
         for (Pending& p : *delivering) p.fire = nullptr;
-    S().delivering = delivering;
+    Ads().delivering = delivering;
 }
 
 void AdService::Forget(const void* owner) {
     if (!owner) return;
-    State& s = S();
+    AdState& s = Ads();
     std::erase_if(s.pending, [owner](const Pending& p) { return p.owner == owner; });
     if (s.delivering)
         for (Pending& p : *s.delivering)

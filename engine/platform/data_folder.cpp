@@ -14,7 +14,7 @@ namespace fl {
 
 namespace {
 
-struct State {
+struct FolderState {
     std::string path;
     std::string settingsPath;
     std::string cachePath;
@@ -22,8 +22,8 @@ struct State {
     int generation = 0;
 };
 
-State& S() {
-    static State s;
+FolderState& Folders() {
+    static FolderState s;
     return s;
 }
 
@@ -87,13 +87,13 @@ std::string DataFolder::SettingsPathFor(const LaunchOptions& options) {
 void DataFolder::Configure(const LaunchOptions& options) {
     std::string data = PathFor(options), settings = SettingsPathFor(options);
     if (SetPaths(data, settings) && data != settings) MoveFiles(data, settings, kSettingsFiles);
-    if (DataDirFlag(options).empty()) S().cachePath = DefaultCachePath();
+    if (DataDirFlag(options).empty()) Folders().cachePath = DefaultCachePath();
 }
 
 bool DataFolder::SetPath(const std::string& dir) { return SetPaths(dir, dir); }
 
 bool DataFolder::SetPaths(const std::string& dataDir, const std::string& settingsDir) {
-    State& s = S();
+    FolderState& s = Folders();
     std::string data = WithoutTrailingSlash(dataDir.empty() ? DefaultPath() : dataDir);
     std::string settings = WithoutTrailingSlash(settingsDir.empty() ? DefaultSettingsPath() : settingsDir);
     if (data != s.path || settings != s.settingsPath) s.generation++;
@@ -137,18 +137,18 @@ int DataFolder::MoveFiles(const std::string& from, const std::string& to, const 
 }
 
 const std::string& DataFolder::Path() {
-    if (!S().configured) SetPath(DefaultPath());
-    return S().path;
+    if (!Folders().configured) SetPath(DefaultPath());
+    return Folders().path;
 }
 
 const std::string& DataFolder::CachePath() {
     Path();
-    return S().cachePath;
+    return Folders().cachePath;
 }
 
 const std::string& DataFolder::SettingsPath() {
     Path();
-    return S().settingsPath;
+    return Folders().settingsPath;
 }
 
 std::string DataFolder::File(const std::string& name) { return Path() + "/" + name; }
@@ -156,7 +156,7 @@ std::string DataFolder::SettingsFile(const std::string& name) { return SettingsP
 
 int DataFolder::Generation() {
     Path();
-    return S().generation;
+    return Folders().generation;
 }
 
 }  // namespace fl

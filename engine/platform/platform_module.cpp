@@ -35,7 +35,7 @@ void InstallPlatform(World& world, const LaunchOptions& options) {
     world.AddSystem<PlatformSystem>();
 }
 
-ModuleRegistration registration("platform", 5, InstallPlatform, [] { SaveQueue::Flush(); });
+ModuleRegistration platformModule("platform", 5, InstallPlatform, [] { SaveQueue::Flush(); });
 
 }  // namespace
 

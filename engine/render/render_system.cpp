@@ -37,7 +37,7 @@ const char* BackendName(RENDERBACKEND b) {
     }
 }
 
-ModuleRegistration registration("render", 50, [](World& world, const LaunchOptions& options) {
+ModuleRegistration renderModule("render", 50, [](World& world, const LaunchOptions& options) {
     world.AddSystem<RenderSystem>(world, RenderSystem::SettingsFor(options));
 });
 

@@ -19,7 +19,7 @@ namespace fl {
 
 namespace {
 
-ModuleRegistration registration("ui", 60, [](World& world, const LaunchOptions& options) {
+ModuleRegistration uiModule("ui", 60, [](World& world, const LaunchOptions& options) {
     world.AddSystem<UIEventSystem>(world, options.device == "handheld");
 });
 

@@ -68,11 +68,11 @@ private:
     std::map<std::string, int> heroHurtBy;
 };
 
-const fl::ModuleRegistration registration("combat", 91, [](fl::World& world, const fl::LaunchOptions&) {
+const fl::ModuleRegistration combatModule("combat", 91, [](fl::World& world, const fl::LaunchOptions&) {
     world.AddSystem<DeathTally>(world);
 });
 
-const bool summary = [] {
+const bool combatSummaryRegistered = [] {
     fl::EngineModules::AddSummary("combat", [](fl::World& world, fl::Json& out) {
         if (auto* tally = world.GetSystem<DeathTally>()) out["combat"] = tally->Summary();
     });

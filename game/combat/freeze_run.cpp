@@ -13,11 +13,11 @@ FreezeTally& FreezeTally::Current() {
 
 namespace {
 
-const fl::ModuleRegistration registration("frost", 92, [](fl::World&, const fl::LaunchOptions&) {
+const fl::ModuleRegistration frostModule("frost", 92, [](fl::World&, const fl::LaunchOptions&) {
     FreezeTally::Current() = {};
 });
 
-const bool summary = [] {
+const bool frostSummaryRegistered = [] {
     fl::EngineModules::AddSummary("frost", [](fl::World&, fl::Json& out) {
         const FreezeTally& t = FreezeTally::Current();
         out["frost"] = {{"unitsFrozen", t.unitsFrozen}, {"blocksFrozen", t.blocksFrozen},

@@ -41,11 +41,11 @@ private:
     std::vector<fl::EntityRef> killed;  // refs go null once removed; the count stays
 };
 
-const fl::ModuleRegistration registration("enemies", 92, [](fl::World& world, const fl::LaunchOptions&) {
+const fl::ModuleRegistration enemiesModule("enemies", 92, [](fl::World& world, const fl::LaunchOptions&) {
     world.AddSystem<EnemyTally>(world);
 });
 
-const bool summary = [] {
+const bool enemiesSummaryRegistered = [] {
     fl::EngineModules::AddSummary("enemies", [](fl::World& world, fl::Json& out) {
         if (auto* tally = world.GetSystem<EnemyTally>()) out["enemies"] = tally->Summary();
     });

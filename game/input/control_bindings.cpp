@@ -60,15 +60,15 @@ const std::vector<SlotBinding>& SlotBindings() {
     return table;
 }
 
-struct State {
+struct BindingState {
     std::string loadedFrom;  // the file read last; another one (a new data folder) is read afresh
     int revision = 0;        // bumped by every change of a binding, so shown hints know to redraw
     Overrides keyboard;
     std::map<std::string, Overrides> pads;  // by GUID, and kAnyPad
 };
 
-State& S() {
-    static State s;
+BindingState& Bindings() {
+    static BindingState s;
     return s;
 }
 
@@ -90,11 +90,11 @@ bool Overlap(const std::string& a, const std::string& b) {
 }
 
 void EnsureLoaded() {
-    if (S().loadedFrom != ControlBindings::FilePath()) ControlBindings::Load();
+    if (Bindings().loadedFrom != ControlBindings::FilePath()) ControlBindings::Load();
 }
 
 Overrides& Editable(BINDINGDEVICE device) {
-    State& s = S();
+    BindingState& s = Bindings();
     if (device == BINDINGDEVICE::KEYBOARD) return s.keyboard;
     const std::string profile = ControlBindings::GamepadProfile();
     // A pad's own bindings start from the ones pads without their own use.
@@ -103,7 +103,7 @@ Overrides& Editable(BINDINGDEVICE device) {
 }
 
 void Put(int slot, BINDINGDEVICE device, const std::string& path) {
-    S().revision++;
+    Bindings().revision++;
     Overrides& o = Editable(device);
     const std::string key = ControlBindings::Slots()[slot].Key();
     if (path == ControlBindings::DefaultPath(slot, device)) o.erase(key);
@@ -142,7 +142,7 @@ std::string ControlBindings::DefaultPath(int slot, BINDINGDEVICE device) {
 std::string ControlBindings::Path(int slot, BINDINGDEVICE device) {
     if (!Valid(slot)) return {};
     EnsureLoaded();
-    State& s = S();
+    BindingState& s = Bindings();
     const Overrides* o = &s.keyboard;
     if (device == BINDINGDEVICE::GAMEPAD) {
         auto it = s.pads.find(GamepadProfile());
@@ -180,13 +180,13 @@ int ControlBindings::Assign(int slot, BINDINGDEVICE device, const std::string& p
     return conflict;
 }
 
-int ControlBindings::Revision() { return S().revision; }
+int ControlBindings::Revision() { return Bindings().revision; }
 
 void ControlBindings::ResetToDefaults() {
     EnsureLoaded();
-    S().revision++;
-    S().keyboard.clear();
-    S().pads[GamepadProfile()].clear();  // a pad of its own keeps an (empty) entry: the defaults
+    Bindings().revision++;
+    Bindings().keyboard.clear();
+    Bindings().pads[GamepadProfile()].clear();  // a pad of its own keeps an (empty) entry: the defaults
     Save();
     ApplyToLiveAssets();
 }
@@ -240,7 +240,7 @@ std::string ControlBindings::Problem(const std::string& file) {
 }
 
 void ControlBindings::Load() {
-    State& s = S();
+    BindingState& s = Bindings();
     const std::string file = FilePath();
     s.loadedFrom = file;
     s.revision++;
@@ -300,7 +300,7 @@ void ControlBindings::Load() {
 }
 
 bool ControlBindings::Save() {
-    State& s = S();
+    BindingState& s = Bindings();
     fl::Json root = {{"keyboard", fl::Json::object()}, {"gamepads", fl::Json::object()}};
     for (auto& [key, path] : s.keyboard) root["keyboard"][key] = path;
     for (auto& [profile, overrides] : s.pads) {
@@ -360,7 +360,7 @@ std::string ControlBindings::DisplayName(const std::string& path) {
 namespace {
 
 // Every action asset of the set gets the player's bindings as it is built.
-const fl::ModuleRegistration registration("controls", 6, [](fl::World&, const fl::LaunchOptions&) {
+const fl::ModuleRegistration controlsModule("controls", 6, [](fl::World&, const fl::LaunchOptions&) {
     static bool subscribed = false;
     if (!subscribed) {
         subscribed = true;

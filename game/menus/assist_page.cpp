@@ -5,6 +5,7 @@
 
 #include "engine/ui/text.h"
 #include "game/menus/settings_menu.h"
+#include "game/menus/widget_setters.h"
 #include "game/run/ghost_run.h"
 #include "game/units/assist_options.h"
 #include "game/units/camera_shake.h"
@@ -28,9 +29,7 @@ FL_DESCRIBE(AssistPage) {
 
 namespace {
 
-void SetText(fl::Text* label, const std::string& text) {
-    if (label) label->SetText(text);
-}
+using widgets::SetText;
 
 std::string Window(float seconds) {
     if (seconds <= 0) return "OFF";

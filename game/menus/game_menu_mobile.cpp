@@ -4,6 +4,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/ui_panel.h"
+#include "game/menus/widget_setters.h"
 #include "game/menus/win_celebration.h"
 
 #include "engine/audio/audio.h"
@@ -62,13 +63,9 @@ FL_DESCRIBE(GameMenuMobile) {
 
 namespace {
 
-void Show(fl::Entity* e, bool shown) {
-    if (e) e->SetActive(shown);
-}
+using widgets::Show;
 bool Shown(const fl::Entity* e) { return e && e->ActiveSelf(); }
-void SetText(fl::Text* label, const std::string& text) {
-    if (label) label->SetText(text);
-}
+using widgets::SetText;
 bool KeyAbove0(const char* key) { return fl::Preferences::HasKey(key) && fl::Preferences::GetInt(key) > 0; }
 int StoredCoins() {
     return fl::Preferences::HasKey(PrefKeys::coinsAmount) ? fl::Preferences::GetInt(PrefKeys::coinsAmount) : 0;

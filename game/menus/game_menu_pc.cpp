@@ -18,6 +18,7 @@
 #include "game/menus/hero_health.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/menus/pause_menu.h"
+#include "game/menus/widget_setters.h"
 #include "game/menus/win_celebration.h"
 #include "game/shared/shared_types.h"
 #include "game/progress/level_loader.h"
@@ -73,12 +74,8 @@ FL_DESCRIBE(GameMenuPC) {
 
 namespace {
 
-void Show(fl::Entity* e, bool shown) {
-    if (e) e->SetActive(shown);
-}
-void SetText(fl::Text* label, const std::string& text) {
-    if (label) label->SetText(text);
-}
+using widgets::Show;
+using widgets::SetText;
 void SetInteractable(fl::Button* b, bool value) {
     if (b) b->SetInteractable(value);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/ui/text.h"
+#include "game/menus/widget_setters.h"
 
 namespace frost {
 
@@ -20,9 +21,7 @@ FL_DESCRIBE(LevelSelectButton) {
 
 namespace {
 
-void Show(fl::Entity* e, bool shown) {
-    if (e) e->SetActive(shown);
-}
+using widgets::Show;
 
 }  // namespace
 

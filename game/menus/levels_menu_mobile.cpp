@@ -11,6 +11,7 @@
 #include "game/menus/level_select_button.h"
 #include "game/menus/level_unlock_menu.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/widget_setters.h"
 #include "game/progress/level_loader.h"
 #include "game/progress/preference_keys.h"
 
@@ -35,9 +36,7 @@ FL_DESCRIBE(LevelsMenuMobile) {
 
 namespace {
 
-void Show(fl::Entity* e, bool shown) {
-    if (e) e->SetActive(shown);
-}
+using widgets::Show;
 
 bool AdsOff() { return fl::Preferences::HasKey(PrefKeys::adsDisabled) && fl::Preferences::GetInt(PrefKeys::adsDisabled) > 0; }
 

@@ -10,6 +10,7 @@
 #include "game/menus/game_menu.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/map_level_badges.h"
+#include "game/menus/widget_setters.h"
 #include "game/shared/shared_types.h"
 #include "game/progress/level_loader.h"
 
@@ -58,13 +59,9 @@ FL_DESCRIBE(LevelsMenuPC) {
 
 namespace {
 
-void SetText(fl::Text* label, const std::string& text) {
-    if (label) label->SetText(text);
-}
+using widgets::SetText;
 
-void Show(fl::Entity* e, bool shown) {
-    if (e) e->SetActive(shown);
-}
+using widgets::Show;
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -46,7 +46,7 @@ LevelMarks MarksOf(const LevelsPC& levels, int index) {
 
 namespace {
 
-void Show(fl::Entity* e, bool shown) {
+void ShowIfChanged(fl::Entity* e, bool shown) {
     if (e && e->ActiveSelf() != shown) e->SetActive(shown);
 }
 
@@ -71,12 +71,12 @@ void MapLevelBadges::ShowBadges(const LevelsPC& levels) {
         fl::Entity* wp = waypoints[i];
         if (!wp) continue;
         const LevelMarks m = MarksOf(levels, i);
-        Show(wp->FindChild(lockChild), !m.open);
+        ShowIfChanged(wp->FindChild(lockChild), !m.open);
         // A closed level has nothing earned to show; its lock says it all.
         fl::Entity* damage = wp->FindChild(damageChild);
         fl::Entity* cleared = wp->FindChild(clearedChild);
         fl::Entity* fruits = wp->FindChild(fruitsChild);
-        for (fl::Entity* e : {damage, cleared, fruits}) Show(e, m.open);
+        for (fl::Entity* e : {damage, cleared, fruits}) ShowIfChanged(e, m.open);
         SetMark(damage, m.noDamage, damageOn, damageOff);
         SetMark(cleared, m.cleared, clearedOn, clearedOff);
         SetMark(fruits, m.allFruits, fruitsOn, fruitsOff);
@@ -91,7 +91,7 @@ void MapLevelBadges::PlaceNamePlate() {
     fl::Camera* camera = fl::Camera::Main(GetWorld());
     fl::UIRect* rect = plate->GetComponent<fl::UIRect>();
     if (!camera || !rect || level < 0 || level >= static_cast<int>(waypoints.size()) || !waypoints[level]) {
-        Show(plate, false);
+        ShowIfChanged(plate, false);
         return;
     }
     // Anchored by the lamp's place in the camera's view, so it sits over the lamp at any
@@ -112,7 +112,7 @@ void MapLevelBadges::PlaceNamePlate() {
         const fl::Box box = fl::UIRect::RectOf(panel);
         if (placed.Overlaps(box)) rect->position.x = box.Max().x + 2.0f - placed.Min().x;
     }
-    Show(plate, true);
+    ShowIfChanged(plate, true);
 }
 
 }  // namespace frost

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_event_system.h"
 #include "game/menus/levels_menu_pc.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/widget_setters.h"
 #include "game/progress/preference_keys.h"
 
 namespace frost {
@@ -29,9 +30,7 @@ FL_DESCRIBE(SettingsMenuPC) {
 
 namespace {
 
-void SetText(fl::Text* label, const std::string& text) {
-    if (label) label->SetText(text);
-}
+using widgets::SetText;
 
 }  // namespace
 

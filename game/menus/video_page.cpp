@@ -8,6 +8,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/text.h"
 #include "game/menus/settings_menu.h"
+#include "game/menus/widget_setters.h"
 
 namespace frost {
 
@@ -24,9 +25,7 @@ FL_DESCRIBE(VideoPage) {
 
 namespace {
 
-void SetText(fl::Text* label, const std::string& text) {
-    if (label) label->SetText(text);
-}
+using widgets::SetText;
 
 fl::RenderSystem* Window(const fl::World* world) {
     fl::RenderSystem* rs = fl::RenderSystem::Of(world);

@@ -61,14 +61,14 @@ private:
     int frame = -1;
 };
 
-const fl::ModuleRegistration registration("run", 90, [](fl::World& world, const fl::LaunchOptions& options) {
+const fl::ModuleRegistration runModule("run", 90, [](fl::World& world, const fl::LaunchOptions& options) {
     Subscribe();
     Counts().clear();
     auto trace = options.extra.find("trace-hero");
     if (trace != options.extra.end()) world.AddSystem<HeroTrace>(world, trace->second);
 });
 
-const bool summary = [] {
+const bool runSummaryRegistered = [] {
     fl::EngineModules::AddSummary("run", [](fl::World& world, fl::Json& out) {
         fl::Json events = fl::Json::object();
         for (const char* name : {"OnPlayerSpawn", "OnPlayerChange", "OnCollectCoin", "OnCollectFruit", "OnPlayerFinish",

@@ -47,7 +47,7 @@ void AssistOptions::ApplyGameSpeed() {
 
 namespace {
 
-const fl::ModuleRegistration registration("assist", 4, [](fl::World&, const fl::LaunchOptions&) {
+const fl::ModuleRegistration assistModule("assist", 4, [](fl::World&, const fl::LaunchOptions&) {
     static bool subscribed = false;
     if (subscribed) return;
     subscribed = true;

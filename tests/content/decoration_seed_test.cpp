@@ -22,14 +22,14 @@
 
 namespace {
 
-struct Outcome {
+struct SeededRun {
     std::vector<std::string> hero;   // "x y state" per frame
     std::vector<std::string> items;  // "name x y" of every scattered floor item
     int finishes = 0;
     int errors = 0;
 };
 
-Outcome Play(const char* level, std::optional<uint64_t> decorationSeed) {
+SeededRun Play(const char* level, std::optional<uint64_t> decorationSeed) {
     testsupport::TempDir data;
     fl::LaunchOptions options;
     options.headless = true;
@@ -38,7 +38,7 @@ Outcome Play(const char* level, std::optional<uint64_t> decorationSeed) {
     options.replay = fl::Assets::Path(std::string("replays/") + level + ".replay");
     fl::Random::Seed(options.seed);
 
-    Outcome run;
+    SeededRun run;
     int key = 0;
     frost::PlayerFinish::OnPlayerFinish.Add(&key, [&]() { ++run.finishes; });
     {
@@ -74,8 +74,8 @@ Outcome Play(const char* level, std::optional<uint64_t> decorationSeed) {
 }
 
 TEST(DecorationSeed, ReDressingTheGroveKeepsItsReplayFrameForFrame) {
-    const Outcome shipped = Play("Grove", std::nullopt);
-    const Outcome redressed = Play("Grove", 987654321u);
+    const SeededRun shipped = Play("Grove", std::nullopt);
+    const SeededRun redressed = Play("Grove", 987654321u);
     ASSERT_FALSE(shipped.items.empty()) << "the grove scatters floor items";
     EXPECT_NE(shipped.items, redressed.items) << "another decoration seed dresses the grove differently";
     EXPECT_EQ(shipped.finishes, 1);

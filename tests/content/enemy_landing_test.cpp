@@ -23,17 +23,17 @@
 
 namespace {
 
-struct Scene {
+struct FlatGround {
     fl::LaunchOptions options;
     fl::LogCapture log;
     fl::World world;
-    Scene() {
+    FlatGround() {
         options.headless = true;
         fl::EngineModules::InstallAll(world, options);
         // Flat ground, top at y = 0 from x = -6 to 6.
         testsupport::GroundBox(world, "Ground", {0, -0.5f}, {12, 1});
     }
-    ~Scene() { fl::EngineModules::ShutdownAll(); }
+    ~FlatGround() { fl::EngineModules::ShutdownAll(); }
     void Frame() { world.Frame(options.fixedDt); }
 };
 
@@ -67,7 +67,7 @@ struct Fall {
 // One fall of the hero onto a fresh enemy of the case, his feet `drop` above its top.
 // `fraction` places him across its top (1: its edge, 2: just beyond it), `nudge` shifts him.
 Fall DropOnto(const LandingCase& c, float fraction, float nudge) {
-    Scene s;
+    FlatGround s;
     fl::EntityRef enemy = s.world.Instantiate(c.species, {0, c.y, 0});
     Fall fall;
     if (!enemy) return fall;

@@ -29,18 +29,18 @@
 
 namespace {
 
-struct Scene {
+struct IslandScene {
     fl::LaunchOptions options;
     fl::LogCapture log;
     fl::World world;
     fl::Entity* frostling = nullptr;
-    Scene() {
+    IslandScene() {
         options.headless = true;
         fl::EngineModules::InstallAll(world, options);
         // The frostling's island: top at y = 0 from x = -1.5 to 1.5, nothing below it.
         testsupport::GroundBox(world, "Island", {0, -0.5f}, {3, 1});
     }
-    ~Scene() { fl::EngineModules::ShutdownAll(); }
+    ~IslandScene() { fl::EngineModules::ShutdownAll(); }
     void Frame() { world.Frame(options.fixedDt); }
 };
 
@@ -59,7 +59,7 @@ class FrostlingSight : public ::testing::TestWithParam<SightCase> {};
 
 TEST_P(FrostlingSight, ThrowsOnlyAtAHeroInSightAndInItsCone) {
     const SightCase& c = GetParam();
-    Scene s;
+    IslandScene s;
     testsupport::GroundBox(s.world, "HeroFloor", c.floorCenter, c.floorSize);
     if (c.wall) testsupport::GroundBox(s.world, "Between", *c.wall, {0.3f, 3});
     fl::Entity* hero = s.world.Instantiate("Hero", {c.hero.x, c.hero.y + 0.05f, 0});
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Seen but out of the cone is not the same as not seen: the hero above is spotted, and so
 // looked at, just never thrown at.
 TEST(FrostlingTemplate, LooksAtAHeroAboveItsConeWithoutThrowing) {
-    Scene s;
+    IslandScene s;
     testsupport::GroundBox(s.world, "Ledge", {-3.8f, 2.85f}, {2.4f, 0.3f});
     fl::Entity* hero = s.world.Instantiate("Hero", {-3, 3.05f, 0});
     s.frostling = s.world.Instantiate("Frostling", {0, 0.05f, 0});
@@ -147,7 +147,7 @@ TEST(FrostlingTemplate, LooksAtAHeroAboveItsConeWithoutThrowing) {
 // A snowball freezes it like any other enemy; a hero dropping on it stomps it dead unhurt.
 TEST(FrostlingTemplate, FreezesAndIsStomped) {
     {
-        Scene s;
+        IslandScene s;
         s.frostling = s.world.Instantiate("Frostling", {0, 0.05f, 0});
         s.Frame();
         s.world.Instantiate("Snowball", {-1.2f, 0.45f, 0}, frost::LaunchEuler(0));
@@ -155,7 +155,7 @@ TEST(FrostlingTemplate, FreezesAndIsStomped) {
         EXPECT_EQ(s.frostling->GetComponent<frost::UnitState>()->CurrentState(), frost::UNITSTATE::FREEZED);
     }
     {
-        Scene s;
+        IslandScene s;
         fl::EntityRef frostling = s.world.Instantiate("Frostling", {0, 0.05f, 0});
         fl::Entity* hero = s.world.Instantiate("Hero", {0, 2.5f, 0});
         int health = 1;

@@ -40,19 +40,19 @@ struct ReplayCase {
 // Test names and failure messages show the replay, not the bytes of the row.
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.replay; }
 
-struct Outcome {
+struct LandTally {
     int spawns = 0, coins = 0, finishes = 0, deaths = 0, frames = 0, errors = 0, kills = 0;
     int settled = 0, settleSounds = 0, shardHits = 0, lampsLit = 0;
 };
 
-Outcome Play(const ReplayCase& c) {
+LandTally Play(const ReplayCase& c) {
     fl::LaunchOptions options;
     options.headless = true;
     options.level = c.level;
     options.replay = fl::Assets::Path(std::string("replays/") + c.replay + ".replay");
     fl::Random::Seed(options.seed);
 
-    Outcome n;
+    LandTally n;
     int key = 0;
     frost::PlayerSpawner::OnPlayerSpawn.Add(&key, [&](fl::Entity*) { ++n.spawns; });
     frost::CoinItem::OnCollectCoin.Add(&key, [&]() { ++n.coins; });
@@ -93,7 +93,7 @@ class LandReplay : public ::testing::TestWithParam<ReplayCase> {};
 
 TEST_P(LandReplay, EndsAsScripted) {
     const ReplayCase& c = GetParam();
-    Outcome n = Play(c);
+    LandTally n = Play(c);
     EXPECT_EQ(n.errors, 0);
     EXPECT_GE(n.spawns, 1);
     EXPECT_GE(n.kills, c.minKills);

@@ -24,7 +24,7 @@
 
 namespace {
 
-struct Outcome {
+struct ThicketTally {
     int spawns = 0, coins = 0, finishes = 0, deaths = 0, errors = 0;
     int framesOnIce = 0, framesOnBlock = 0;
     int coinsSoonAfterIce = 0;  // collected within a second of standing on a block of ice
@@ -43,14 +43,14 @@ fl::Entity* Underfoot(fl::World& world, fl::Entity* hero) {
     return nullptr;
 }
 
-Outcome Play() {
+ThicketTally Play() {
     fl::LaunchOptions options;
     options.headless = true;
     options.level = "Thicket";
     options.replay = fl::Assets::Path("replays/Thicket.replay");
     fl::Random::Seed(options.seed);
 
-    Outcome n;
+    ThicketTally n;
     int frame = 0, lastOnIce = -1000;
     int key = 0;
     frost::PlayerSpawner::OnPlayerSpawn.Add(&key, [&](fl::Entity*) { ++n.spawns; });
@@ -92,7 +92,7 @@ Outcome Play() {
 }
 
 TEST(ThicketReplay, FreezesTheSlimeClimbsItsIceToACoinAndWins) {
-    Outcome n = Play();
+    ThicketTally n = Play();
     EXPECT_EQ(n.errors, 0);
     EXPECT_EQ(n.spawns, 1);
     EXPECT_EQ(n.deaths, 0);

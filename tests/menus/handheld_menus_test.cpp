@@ -205,9 +205,9 @@ TEST(HandheldLevels, AnUnderConstructionLevelOnlyShowsItsPopup) {
 }
 
 // The forest started from the level pages, with its hero announced.
-struct Forest : Handheld {
+struct HandheldForest : Handheld {
     GameMenuMobile* menu = nullptr;
-    explicit Forest(bool adsOff = false) {
+    explicit HandheldForest(bool adsOff = false) {
         if (adsOff) Preferences::SetInt(PrefKeys::adsDisabled, 1);
         Preferences::SetInt(PrefKeys::coinsAmount, 7);
         Click("LevelsMenuMobile", "LevelButtons/Level0");
@@ -221,7 +221,7 @@ struct Forest : Handheld {
 };
 
 TEST(HandheldLevel, TheFirstWinPaysEveryFirstMarkAndEveryCoinTakenAndStoresTheKeys) {
-    Forest level;
+    HandheldForest level;
     ASSERT_EQ(level.Scene(), "Forest");
     ASSERT_NE(level.menu->Player(), nullptr);
     EXPECT_EQ(level.menu->coinsAmount->GetText(), "7");
@@ -348,7 +348,7 @@ TEST(HandheldLevel, TheTimeMarkNeedsSomeSecondsWithinTheLimitAndOnlyItsFirstTime
         bool mark;
         int bestAfter, coinsAdded;
     };
-    Forest level;
+    HandheldForest level;
     const int limit = level.Level().SecondsRecord();
     const Case cases[] = {
         {40, 30, true, 30, 0},            // a later, faster win: new best, no coin
@@ -374,7 +374,7 @@ TEST(HandheldLevel, TheTimeMarkNeedsSomeSecondsWithinTheLimitAndOnlyItsFirstTime
 
 // The popup, its coin and the level button follow one rule: a time at the limit earns the mark.
 TEST(HandheldLevel, AWinAtExactlyTheLimitShowsTheTimeMarkOnThePopupAndThenOnTheLevelButton) {
-    Forest level;
+    HandheldForest level;
     const int limit = level.Level().SecondsRecord();
     level.Level().SetNoDamadge(true);  // only the time mark can pay here
     level.Level().SetFruitsCollected(level.Level().FruitsMax());
@@ -391,7 +391,7 @@ TEST(HandheldLevel, AWinAtExactlyTheLimitShowsTheTimeMarkOnThePopupAndThenOnTheL
 TEST(HandheldLevel, AFailurePutsTheAttemptsCoinsBackPaysNothingAndShowsTheInterstitialUnlessAdsAreOff) {
     for (bool adsOff : {false, true}) {
         SCOPED_TRACE(adsOff ? "ads off" : "ads on");
-        Forest level(adsOff);
+        HandheldForest level(adsOff);
         // The interstitial the display loaded when it first came up.
         for (int i = 0; i < 120 && !fl::AdService::IsLoaded(fl::AdService::kInterstitialPlacement); ++i) level.Frames(1);
         level.TakeCoin(2);
@@ -406,7 +406,7 @@ TEST(HandheldLevel, AFailurePutsTheAttemptsCoinsBackPaysNothingAndShowsTheInters
 }
 
 TEST(HandheldLevel, LeavingThroughThePauseMenuAfterACoinNeitherPaysNorShowsItAgain) {
-    Forest level;
+    HandheldForest level;
     level.TakeCoin(0);
     level.menu->OnPausePressed();
     ASSERT_EQ(level.Top(), PauseMenu::Instance());
@@ -419,7 +419,7 @@ TEST(HandheldLevel, LeavingThroughThePauseMenuAfterACoinNeitherPaysNorShowsItAga
 }
 
 TEST(HandheldLevel, NextGoesOnOpensTheUnlockPopupForACostlyLevelOrReturnsToThePagesAfterTheLast) {
-    Forest level;
+    HandheldForest level;
     Win(level.menu);
     // The level after the forest costs coins: the unlock popup, then back to the win popup.
     const int next = level.lm->CurrentLevel() + 1;
@@ -498,7 +498,7 @@ TEST(HandheldLevel, AWinInALevelNoPackHoldsShowsThePopupPaysNothingAndNextLeadsT
 }
 
 TEST(HandheldLevel, WithoutTheJoystickKeyTheButtonsShowAndTheDownButtonOnlyOnAOneWayPlatform) {
-    Forest level;
+    HandheldForest level;
     ASSERT_FALSE(Preferences::HasKey(PrefKeys::joystickEnabled));
     EXPECT_TRUE(Shown(level.menu->buttonControls));
     EXPECT_FALSE(Shown(level.menu->stickControls));
