@@ -142,15 +142,54 @@ TEST_F(Ads, AListenerThatGoesAwayIsNeverCalled) {
     r.reset();
     AdService::Advance(1.0f);  // would crash under the sanitizers if it called the listener
     EXPECT_FALSE(AdService::IsLoaded(AdService::kRewardedPlacement)) << "the load went with its listener";
+
+    // One gone while its ad plays: the ad still ends, and nobody is told.
+    struct Watcher : AdsShowListener {
+        std::vector<std::string>* seen;
+        explicit Watcher(std::vector<std::string>* s) : seen(s) {}
+        void OnShowFailure(const std::string& id, ADSHOWERROR, const std::string&) override { seen->push_back(id); }
+        void OnShowStart(const std::string&) override {}
+        void OnShowClick(const std::string&) override {}
+        void OnShowComplete(const std::string& id, ADSHOWCOMPLETIONSTATE) override { seen->push_back(id); }
+    };
+    std::vector<std::string> heard;
+    Recorder loader;
+    AdService::Load(AdService::kInterstitialPlacement, &loader);
+    AdService::Advance(1.0f);
+    auto w = std::make_unique<Watcher>(&heard);
+    AdService::Show(AdService::kInterstitialPlacement, w.get());
+    AdService::Advance(0.01f);
+    w.reset();
+    AdService::Advance(AdService::Settings().interstitialSeconds + 0.1f);
+    EXPECT_EQ(AdService::Showing(), nullptr);
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(Ads, ASecondAdAskedForWhileOneShowsIsRefusedAndTheFirstStillEnds) {
+    Initialized();
+    Recorder rewarded, interstitial;
+    AdService::Load(AdService::kRewardedPlacement, &rewarded);
+    AdService::Load(AdService::kInterstitialPlacement, &interstitial);
+    AdService::Advance(1.0f);
+    AdService::Show(AdService::kRewardedPlacement, &rewarded);
+    AdService::Advance(0.01f);
+    AdService::Show(AdService::kInterstitialPlacement, &interstitial);
+    AdService::Advance(0.01f);
+    EXPECT_EQ(interstitial.seen.back(), "show failed Interstitial_Android ALREADY_SHOWING");
+    ASSERT_NE(AdService::Showing(), nullptr);
+    EXPECT_EQ(AdService::Showing()->placementId, AdService::kRewardedPlacement);
+    AdService::Advance(AdService::Settings().rewardedSeconds + 0.1f);
+    EXPECT_EQ(rewarded.seen.back(), "complete Rewarded_Android COMPLETED");
 }
 
 TEST_F(Ads, TheInitializerStartsTheServiceOnceAndLogsTheResult) {
     auto t = Template::FromJson("Ads", Json::parse(R"({"name": "Ads", "components": [
         {"type": "AdsInitializer", "_androidGameId": "5520061"}]})"));
     world.Instantiate(*t);
+    world.Instantiate(*t);  // a second one while the first start is under way starts nothing
     Seconds(1.2f);
     EXPECT_TRUE(AdService::IsInitialized());
-    EXPECT_TRUE(log.Contains("Ads initialization complete."));
+    EXPECT_EQ(log.CountExact("Ads initialization complete."), 1);
 
     AdService::Reset();
     AdService::Settings().initializeFails = true;
@@ -186,6 +225,11 @@ TEST_F(Ads, ABannerLoadedOnceShowsAtTheBottomCentreAndHidingKeepsItLoaded) {
     banner->HideBannerAd();
     EXPECT_FALSE(AdService::BannerShown());
     EXPECT_TRUE(AdService::BannerIsLoaded());
+
+    // The level selection coming up again finds the banner loaded and asks for no other.
+    world.CreateEntity("Banner again")->AddComponent<BannerAds>();
+    Seconds(1.2f);
+    EXPECT_EQ(log.CountExact("Trying load banner"), 1);
 }
 
 TEST_F(Ads, TheInterstitialComponentLogsItsLoadAndShowFailuresInItsOwnWords) {
@@ -243,6 +287,11 @@ TEST_F(Ads, ARewardedButtonOpensOnLoadClosesOnClickAndOnlyACompletedViewReloadsI
     ads->OnAdLoaded("Interstitial_Android");
     EXPECT_TRUE(log.Contains("Ad Loaded: Interstitial_Android"));
     EXPECT_FALSE(button->Interactable());
+    EXPECT_FALSE(log.ContainsSubstring("Error showing Ad Unit")) << "one show per click";
+
+    // The shop closes: its button no longer calls the component that is gone.
+    world.DestroyImmediate(holder);
+    EXPECT_EQ(button->clicked.Count(), 0);
 }
 
 }  // namespace

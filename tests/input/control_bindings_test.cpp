@@ -131,18 +131,25 @@ TEST_F(Bindings, ChangesAreSavedReadBackAndResetToTheDefaults) {
     EXPECT_EQ(ControlBindings::Path(jump, KEY), "<Keyboard>/space");
     EXPECT_EQ(ControlBindings::Path(jump, PAD), "<Gamepad>/buttonSouth");
     EXPECT_TRUE(fl::Json::parse(File())["keyboard"].empty());
+
+    // Set back to its default by hand, a binding is no change either: it follows the default.
+    ControlBindings::Assign(jump, KEY, "<Keyboard>/k");
+    ControlBindings::Assign(jump, KEY, "<Keyboard>/space");
+    EXPECT_TRUE(fl::Json::parse(File())["keyboard"].empty());
 }
 
 // A pad with a GUID gets bindings of its own, starting from the ones of pads without any.
 TEST_F(Bindings, APluggedPadKeepsItsOwnBindingsByModel) {
-    const int jump = Slot("CharacterControls/Jump");
+    const int jump = Slot("CharacterControls/Jump"), thrw = Slot("CharacterControls/Throw");
     ControlBindings::Assign(jump, PAD, "<Gamepad>/buttonWest");  // no pad: every pad's binding
+    ControlBindings::Assign(thrw, PAD, "<Gamepad>/rightShoulder");
     fl::InputDevice* pad = fl::InputSystem::AddDevice("Gamepad", "Test pad");
     pad->guid = "03000000de2800000112000001000000";
     EXPECT_EQ(ControlBindings::GamepadProfile(), pad->guid);
     EXPECT_EQ(ControlBindings::Path(jump, PAD), "<Gamepad>/buttonWest");
     ControlBindings::Assign(jump, PAD, "<Gamepad>/buttonNorth");
     EXPECT_EQ(fl::Json::parse(File())["gamepads"][pad->guid]["CharacterControls/Jump"], "<Gamepad>/buttonNorth");
+    EXPECT_EQ(ControlBindings::Path(thrw, PAD), "<Gamepad>/rightShoulder") << "the other pads' bindings carried over";
     ControlBindings::ResetToDefaults();  // this pad back to the defaults, not to the others' bindings
     EXPECT_EQ(ControlBindings::Path(jump, PAD), "<Gamepad>/buttonSouth");
     fl::InputSystem::RemoveDevice(pad->Id());

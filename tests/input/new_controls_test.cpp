@@ -120,6 +120,25 @@ TEST_F(NewControlsTest, JumpIsPerformedOnPressAndOnRelease) {
                                         "CharacterControls/Jump performed 0", "CharacterControls/Jump canceled 0"));
 }
 
+// A trigger let back a little below its press point stays pressed: a shaking finger near
+// the point switches heroes once, not over and over.
+TEST_F(NewControlsTest, ATriggerReleasesWellBelowItsPressPoint) {
+    NewControls controls;
+    controls.CharacterControls().Enable();
+    ActionLog log;
+    log.Watch(controls.CharacterControls().ChangeCharacter());
+    ScriptedDevice pad("Gamepad");
+    for (float pull : {0.6f, 0.45f, 0.6f, 0.45f}) {
+        pad.Set("rightTrigger", pull);
+        fl::InputSystem::Update();
+    }
+    EXPECT_THAT(log.Take(), ElementsAre("CharacterControls/ChangeCharacter started 0.6",
+                                        "CharacterControls/ChangeCharacter performed 0.6"));
+    pad.Set("rightTrigger", 0.3f);
+    fl::InputSystem::Update();
+    EXPECT_THAT(log.Take(), ElementsAre("CharacterControls/ChangeCharacter canceled 0.3"));
+}
+
 TEST_F(NewControlsTest, PressAndReleaseWithinOneFrameAreBothSeen) {
     NewControls controls;
     controls.CharacterControls().Enable();

@@ -518,3 +518,44 @@ TEST(OpenURL, MissingProgramIsOnlyLogged) {
     EXPECT_FALSE(started);
     EXPECT_EQ(log.CountOf(LogLevel::WARNING), 1);
 }
+
+// A second broken file is set aside beside the first, never over it.
+TEST(AtomicFile, EachFileSetAsideKeepsItsOwnName) {
+    TempDir dir;
+    const std::string file = dir / "progress.dat";
+    WriteFile(file, "first");
+    EXPECT_EQ(AtomicFile::SetAside(file), file + ".corrupt");
+    WriteFile(file, "second");
+    EXPECT_EQ(AtomicFile::SetAside(file), file + ".corrupt.2");
+    EXPECT_EQ(ReadFile(file + ".corrupt"), "first");
+    EXPECT_EQ(ReadFile(file + ".corrupt.2"), "second");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+// What a stored file's reader is told: a file under a path that cannot hold one is missing
+// (so it can be written later), a folder is unreadable, and a file is never taken past
+// its bound, even one whose size the system does not know beforehand (/proc's).
+TEST(DataFile, ReadTellsMissingUnreadableAndTooLargeApart) {
+    TempDir dir;
+    WriteFile(dir / "plain", "12345678");
+    fs::create_directories(dir / "folder");
+    const struct {
+        std::string path;
+        size_t max;
+        DATAREAD expected;
+    } cases[] = {
+        {dir / "absent", 100, DATAREAD::MISSING},
+        {dir / "plain/child", 100, DATAREAD::MISSING},
+        {dir / "folder", 100, DATAREAD::UNREADABLE},
+        {dir / "plain", 8, DATAREAD::OK},
+        {dir / "plain", 7, DATAREAD::TOO_LARGE},
+        {"/proc/self/status", 16, DATAREAD::TOO_LARGE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " within " + std::to_string(c.max));
+        std::string bytes, error;
+        EXPECT_EQ(DataFile::Read(c.path, c.max, bytes, error), c.expected) << error;
+        if (c.expected == DATAREAD::OK) EXPECT_EQ(bytes, "12345678");
+        else EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    }
+}
