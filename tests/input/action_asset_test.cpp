@@ -117,4 +117,31 @@ TEST(ActionAssetRebinding, ABindingOrPartTakesANewControlAndBadRequestsSayWhy) {
     fl::InputSystem::Reset();
 }
 
+// A whole-step direction rebound to a stick (the bindings screen allows it) steps only once
+// the stick is past the press point: a stick resting off centre does not walk the hero.
+TEST(ActionAsset, AWholeStepCompositeOnAStickStepsPastThePressPointOnly) {
+    fl::InputSystem::Reset();
+    auto asset = fl::InputActionAsset::FromJson(
+        Asset(R"j({"name": "Move", "type": "Value", "expectedControlType": "Vector2"})j",
+              R"j({"name": "Pad", "path": "2DVector(mode=1)", "action": "Move", "isComposite": true},
+                 {"name": "up", "path": "<Gamepad>/leftStick/up", "action": "Move", "isPartOfComposite": true},
+                 {"name": "down", "path": "<Gamepad>/leftStick/down", "action": "Move", "isPartOfComposite": true},
+                 {"name": "left", "path": "<Gamepad>/leftStick/left", "action": "Move", "isPartOfComposite": true},
+                 {"name": "right", "path": "<Gamepad>/leftStick/right", "action": "Move", "isPartOfComposite": true})j"),
+        "t.json");
+    asset->Enable();
+    const int pad = fl::InputSystem::AddDevice("Gamepad", "Pad")->Id();
+    const struct {
+        fl::Vec2 stick, move;
+    } cases[] = {{{0.2f, 0}, {0, 0}}, {{0.7f, -0.1f}, {1, 0}}, {{-0.3f, 0.8f}, {0, 1}}};
+    for (const auto& c : cases) {
+        fl::InputSystem::QueueChange(pad, "leftStick", c.stick);
+        fl::InputSystem::Update();
+        const fl::Vec2 move = asset->FindAction("Move")->ReadValue<fl::Vec2>();
+        EXPECT_FLOAT_EQ(move.x, c.move.x) << c.stick.x << "," << c.stick.y;
+        EXPECT_FLOAT_EQ(move.y, c.move.y) << c.stick.x << "," << c.stick.y;
+    }
+    fl::InputSystem::Reset();
+}
+
 }  // namespace

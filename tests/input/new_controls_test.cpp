@@ -267,6 +267,15 @@ struct RecordingMenu : NewControls::IMenuActions {
     void OnLevelChange(const frost::CallbackContext& c) override { Add("OnLevelChange", c); }
 };
 
+struct RecordingHero : NewControls::ICharacterControlsActions {
+    std::vector<std::string> calls;
+    void OnMove(const frost::CallbackContext&) override { calls.push_back("OnMove"); }
+    void OnJump(const frost::CallbackContext&) override { calls.push_back("OnJump"); }
+    void OnThrow(const frost::CallbackContext&) override { calls.push_back("OnThrow"); }
+    void OnJumpDown(const frost::CallbackContext&) override { calls.push_back("OnJumpDown"); }
+    void OnChangeCharacter(const frost::CallbackContext&) override { calls.push_back("OnChangeCharacter"); }
+};
+
 TEST_F(NewControlsTest, SetCallbacksReplacesTheRegisteredInstance) {
     NewControls controls;
     auto menu = controls.Menu();
@@ -293,6 +302,23 @@ TEST_F(NewControlsTest, SetCallbacksReplacesTheRegisteredInstance) {
     fl::InputSystem::Update();
     EXPECT_EQ(second.calls.size(), 4u);
     EXPECT_EQ(menu.Pause()->performed.Count(), 0);
+
+    // The hero's map the same way: a replaced handler hears nothing more, and once none is
+    // registered no action of either map calls anyone.
+    RecordingHero firstHero, secondHero;
+    auto hero = controls.CharacterControls();
+    hero.Enable();
+    hero.SetCallbacks(&firstHero);
+    hero.SetCallbacks(&secondHero);
+    for (const char* key : {"d", "space", "leftCtrl", "s", "e"}) keys.Press(key);
+    fl::InputSystem::Update();
+    EXPECT_TRUE(firstHero.calls.empty());
+    EXPECT_THAT(secondHero.calls, ::testing::IsSupersetOf({"OnMove", "OnJump", "OnThrow", "OnJumpDown", "OnChangeCharacter"}));
+    hero.SetCallbacks(nullptr);
+    for (fl::InputAction* a : controls.asset->allActions()) {
+        SCOPED_TRACE(a->name());
+        EXPECT_EQ(a->started.Count() + a->performed.Count() + a->canceled.Count(), 0);
+    }
 }
 
 TEST_F(NewControlsTest, ConstructionFailsOnAMissingMapOrAction) {
