@@ -251,6 +251,7 @@ TEST(ReplayFile, BadLinesNameTheFileAndLine) {
         {"frostleaf-replay 1\n0 <Keyboard>/d 1e39\n", "bad.replay:2: value of \"<Keyboard>/d\" is not a finite number"},
         {"frostleaf-replay 1\n0 <Gamepad>/leftStick 0.5 7\n", "bad.replay:2: value of \"<Gamepad>/leftStick\" is out of its range (-1 to 1)"},
         {"frostleaf-replay 1\n0 <Keyboard>/space -2\n", "bad.replay:2: value of \"<Keyboard>/space\" is out of its range (0 to 1)"},
+        {"frostleaf-replay 1\n0 <Gamepad>/rightTrigger -0.5\n", "bad.replay:2: value of \"<Gamepad>/rightTrigger\" is out of its range (0 to 1)"},
         {"frostleaf-replay 2\n0 <Pointer>/press 2\n", "bad.replay:2: value of \"<Pointer>/press\" is out of its range (0 to 1)"},
         {"frostleaf-replay 2\n0 <Pointer>/position 240\n", "bad.replay:2: \"<Pointer>/position\" takes two values"},
         {"frostleaf-replay 2\noption coyoteTime\n", "bad.replay:2: expected \"option NAME VALUE\""},

@@ -11,7 +11,10 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "engine/core/app_events.h"
 #include "engine/core/engine_modules.h"
@@ -558,4 +561,26 @@ TEST(DataFile, ReadTellsMissingUnreadableAndTooLargeApart) {
         if (c.expected == DATAREAD::OK) EXPECT_EQ(bytes, "12345678");
         else EXPECT_NE(error.find(c.path), std::string::npos) << error;
     }
+}
+
+// A save the disk takes only part of (here the file size limit, as a full disk would) is a
+// failed save: the old file stays as it was, never a cut-off new one.
+TEST(AtomicFile, AWriteTheDiskTakesOnlyPartOfFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string file = dir / "progress.dat";
+    ASSERT_TRUE(AtomicFile::Write(file, "old"));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);  // the write is told EFBIG instead
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = AtomicFile::Write(file, std::string(10000, 'x'), &error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("progress.dat"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_EQ(TempFilesBeside(file), 0);
 }
