@@ -522,16 +522,16 @@ TEST(OpenURL, MissingProgramIsOnlyLogged) {
     EXPECT_EQ(log.CountOf(LogLevel::WARNING), 1);
 }
 
-// A second broken file is set aside beside the first, never over it.
+// Every later broken file is set aside beside the earlier ones, never over one.
 TEST(AtomicFile, EachFileSetAsideKeepsItsOwnName) {
     TempDir dir;
     const std::string file = dir / "progress.dat";
-    WriteFile(file, "first");
-    EXPECT_EQ(AtomicFile::SetAside(file), file + ".corrupt");
-    WriteFile(file, "second");
-    EXPECT_EQ(AtomicFile::SetAside(file), file + ".corrupt.2");
-    EXPECT_EQ(ReadFile(file + ".corrupt"), "first");
-    EXPECT_EQ(ReadFile(file + ".corrupt.2"), "second");
+    const std::string names[] = {file + ".corrupt", file + ".corrupt.2", file + ".corrupt.3"};
+    for (int i = 0; i < 3; ++i) {
+        WriteFile(file, "broken " + std::to_string(i));
+        EXPECT_EQ(AtomicFile::SetAside(file), names[i]);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadFile(names[i]), "broken " + std::to_string(i));
     EXPECT_FALSE(fs::exists(file));
 }
 
