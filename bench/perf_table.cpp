@@ -3,6 +3,7 @@
 //   build/bench/bench_perf_table            (about a minute; --quick for a rough pass)
 //   ... --only units --template Hero        (one group of rows, one template: for profiling)
 //   ... --only units --units 1000            (only the rows of that many units)
+//   ... --only frames --level Forest         (the frame rows of one level)
 //
 // Rows: our physics layer against raw Box2D doing the same step and probes; units of the
 // shipped templates on a large tile map; one tile change on a small and a large map; the
@@ -71,6 +72,7 @@ bool quick = false;
 std::string only;  // --only GROUP: one group of rows (physics, units, tiles, idle, forest, forest-still, frames, startup)
 std::string onlyTemplate;  // --template NAME: the unit rows of one template
 int onlyUnits = 0;         // --units N: the unit rows of N units
+std::string onlyLevel;     // --level NAME: the frame rows of one level
 
 using Clock = std::chrono::steady_clock;
 
@@ -443,6 +445,7 @@ void FrameRows() {
     }
     for (const std::string& level : levels) {
         if (quick && level != "Forest") continue;
+        if (!onlyLevel.empty() && level != onlyLevel) continue;
         FrameTimes t = PlayWindowed(level, data);
         if (t.ms.empty()) {
             Add("frames of " + level + " (" + how + "): median / 99% / longest ms", "failed");
@@ -571,6 +574,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
         if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc) onlyTemplate = argv[++i];
         if (std::strcmp(argv[i], "--units") == 0 && i + 1 < argc) onlyUnits = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) onlyLevel = argv[++i];
     }
     Log::SetEcho(false);
     // A display (xvfb-run's too) is used as the game would; without one, the dummy driver.

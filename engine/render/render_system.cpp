@@ -10,6 +10,7 @@
 #include "engine/core/app_events.h"
 #include "engine/core/engine_modules.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/startup_trace.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/application.h"
@@ -85,10 +86,12 @@ RenderSystem::RenderSystem(World& w, Settings s) : world(w), settings(std::move(
         pointerMapperOwner = this;
     }
     AppEvents::OnEvent.Add(this, [this](const SDL_Event& e) { HandleEvent(e); });
+    SceneManager::OnSceneLoaded.Add(this, [this](const std::string&, int) { prepareScene = true; });
 }
 
 RenderSystem::~RenderSystem() {
     AppEvents::OnEvent.Remove(this);
+    SceneManager::OnSceneLoaded.Remove(this);
     if (pointerMapperOwner == this) {
         InputSystem::SetPointerMapper({});
         pointerMapperOwner = nullptr;
@@ -278,6 +281,7 @@ bool RenderSystem::DrawFrame() {
             return false;
         }
     }
+    if (prepareScene) PrepareDrawing();
     Camera* cam = Camera::Main(&world);
     View view;
     Color background{0, 0, 0, 1};
@@ -428,6 +432,51 @@ SDL_Texture* RenderSystem::GlowTexture(float inner) {
     }
     glows[step] = t;
     return t;
+}
+
+// Runs in the frame a scene loads. Every sheet loaded so far becomes a texture and every
+// light's glow is made, so a sprite first seen mid-level (an animation frame, the win's
+// popup) costs no upload. Each new way of drawing is also tried once on a pixel that the
+// frame then clears: drivers compile a shader for each new combination of blend mode,
+// target and texture shape (software GL takes milliseconds for each), and one first met
+// mid-level, such as the win popup's plain panels, is a hitch the player sees.
+void RenderSystem::PrepareDrawing() {
+    prepareScene = false;
+    SpriteSheet::ForEachLive([this](const SpriteSheet& sheet) { textures->Get(sheet); });
+    SDL_Texture* glow = nullptr;
+    for (Light2D* l : Light2D::Active())
+        if (l->GetWorld() == &world && l->lightType != LIGHTTYPE::GLOBAL && l->radius > 0.0f)
+            glow = GlowTexture(l->innerRadius / l->radius);
+    if (backend != RENDERBACKEND::WINDOW) return;
+    const SDL_Rect pixel{0, 0, 1, 1};
+    if (glow && !warmedGlow) {  // lamps come into view mid-level
+        warmedGlow = true;
+        SDL_SetTextureBlendMode(glow, SDL_BLENDMODE_ADD);
+        SDL_SetRenderTarget(renderer, lightMap);
+        SDL_RenderCopy(renderer, glow, nullptr, &pixel);
+        SDL_SetRenderTarget(renderer, screen);
+        SDL_RenderCopy(renderer, glow, nullptr, &pixel);
+    }
+    if (warmedUp) return;
+    warmedUp = true;
+    SDL_SetRenderTarget(renderer, screen);
+    // Sprites of each shape: drivers tell textures with power-of-two sides from the others.
+    for (auto [w, h] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) continue;
+        SDL_FillRect(s, nullptr, 0);
+        // Made as TextureCache makes a sheet's texture, so the driver sees the same format.
+        if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s)) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(renderer, t, nullptr, &pixel);
+            SDL_DestroyTexture(t);  // SDL draws what is queued with it first
+        }
+        SDL_FreeSurface(s);
+    }
+    // Plain panels.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer, &pixel);
 }
 
 void RenderSystem::DrawLights(RenderContext& ctx) {

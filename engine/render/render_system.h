@@ -121,6 +121,7 @@ private:
     void DrawTilemap(RenderContext& ctx, const Tilemap& map) const;
     void DrawLights(RenderContext& ctx);
     SDL_Texture* GlowTexture(float inner);
+    void PrepareDrawing();
     SpritePtr TileSprite(const std::shared_ptr<const Tile>& tile) const;
     void Present();
     void MaybeScreenshot();
@@ -139,6 +140,9 @@ private:
     std::unique_ptr<TextureCache> textures;
     mutable std::map<const Tile*, std::pair<std::weak_ptr<const Tile>, SpritePtr>> tileSprites;
     bool ownsVideo = false;
+    bool prepareScene = true;  // a scene was loaded: its textures go up before its first frame
+    bool warmedUp = false;     // sprites and panels have been drawn once
+    bool warmedGlow = false;   // so have glows
     bool debugOverlay = false;
     bool screenshotTaken = false;
     bool screenshotFailed = false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -19,6 +21,16 @@ namespace fs = std::filesystem;
 
 namespace {
 std::atomic<uint64_t> nextSheetId{1};
+
+// Every sheet alive, for ForEachLive (sheets may be made off the main thread).
+struct LiveSheets {
+    std::mutex lock;
+    std::set<const SpriteSheet*> sheets;
+};
+LiveSheets& Live() {
+    static LiveSheets* live = new LiveSheets;  // never freed: sheets outlive static destruction order
+    return *live;
+}
 
 struct Index {
     bool scanned = false;
@@ -89,10 +101,22 @@ Index& ScannedIndex() {
 }  // namespace
 
 SpriteSheet::SpriteSheet(std::string source_, SDL_Surface* surface_)
-    : source(std::move(source_)), surface(surface_), id(nextSheetId++) {}
+    : source(std::move(source_)), surface(surface_), id(nextSheetId++) {
+    std::lock_guard<std::mutex> hold(Live().lock);
+    Live().sheets.insert(this);
+}
 
 SpriteSheet::~SpriteSheet() {
+    {
+        std::lock_guard<std::mutex> hold(Live().lock);
+        Live().sheets.erase(this);
+    }
     if (surface) SDL_FreeSurface(surface);
+}
+
+void SpriteSheet::ForEachLive(const std::function<void(const SpriteSheet&)>& fn) {
+    std::lock_guard<std::mutex> hold(Live().lock);
+    for (const SpriteSheet* s : Live().sheets) fn(*s);
 }
 
 int SpriteSheet::Width() const { return surface ? surface->w : 0; }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ public:
     int Height() const;
     // Unique for the process: renderers key their textures by it.
     uint64_t Id() const { return id; }
+    // Calls `fn` with every sheet alive now, so a renderer can upload them before they are
+    // first drawn.
+    static void ForEachLive(const std::function<void(const SpriteSheet&)>& fn);
 
 private:
     std::string source;

@@ -321,6 +321,20 @@ TEST(Sprites, ReadAheadOnAWorkerFindsWhatALookupWouldAndNamesBrokenFiles) {
     Sprites::Reset();
 }
 
+// Renderers upload every live sheet when a scene loads: a freed one must not be among them.
+TEST(Sprites, OnlyLiveSheetsAreListed) {
+    auto listed = [](const SpriteSheet* sheet) {
+        bool found = false;
+        SpriteSheet::ForEachLive([&](const SpriteSheet& s) { found = found || &s == sheet; });
+        return found;
+    };
+    auto sheet = std::make_shared<SpriteSheet>("(test)", SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32));
+    const SpriteSheet* raw = sheet.get();
+    EXPECT_TRUE(listed(raw));
+    sheet.reset();
+    EXPECT_FALSE(listed(raw));
+}
+
 // ---- drawing ------------------------------------------------------------------------------
 
 struct Drawn {
