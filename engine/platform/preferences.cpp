@@ -15,6 +15,7 @@
 #include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/file_lock.h"
+#include "engine/platform/save_queue.h"
 
 namespace fl {
 
@@ -90,6 +91,7 @@ std::string PreferenceStore::Problem(const std::string& path) {
 }
 
 void PreferenceStore::Reload() {
+    if (Writing()) SaveQueue::Flush();  // what we queued is what is read back
     values.clear();
     base.clear();
     fileUnreadable = false;
@@ -153,7 +155,7 @@ bool PreferenceStore::MergeIn(const Values& theirs) {
 }
 
 bool PreferenceStore::Refresh() {
-    if (fileUnreadable) return false;
+    if (fileUnreadable || Writing()) return false;  // nobody can have saved since our queued write
     std::unique_ptr<FileLock> lock;
     if (!heldLock) lock = std::make_unique<FileLock>(filePath);
     std::optional<Values> theirs = ReadQuietly();
@@ -162,7 +164,9 @@ bool PreferenceStore::Refresh() {
 
 PreferenceStore::Update::Update(PreferenceStore& store) : store(store) {
     outer = !store.heldLock;
-    if (outer) store.heldLock = std::make_unique<FileLock>(store.filePath);
+    // A queued write of ours holds the lock already: taking it again would wait for ever.
+    if (outer) store.heldLock = store.writing.lock();
+    if (outer && !store.heldLock) store.heldLock = std::make_shared<FileLock>(store.filePath);
     tookIn = store.Refresh();
 }
 
@@ -190,17 +194,7 @@ bool PreferenceStore::HasKey(const std::string& key) const { return values.count
 void PreferenceStore::DeleteKey(const std::string& key) { values.erase(key); }
 void PreferenceStore::DeleteAll() { values.clear(); }
 
-bool PreferenceStore::Save() {
-    if (fileUnreadable) {
-        Log::Warning("PREFERENCES: not saving over " + filePath + ", which could not be read");
-        return false;
-    }
-    // Another game on this folder may have saved since we read the file: what it changed
-    // is taken in before ours is written over it. A file that is missing or that we could
-    // not take is written over with ours, as a save without the other game would.
-    std::unique_ptr<FileLock> lock;
-    if (!heldLock) lock = std::make_unique<FileLock>(filePath);
-    if (std::optional<Values> theirs = ReadQuietly()) MergeIn(*theirs);
+std::string PreferenceStore::FileText() const {
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, v] : values) {
         // Integers are written without a fraction and floats always with one, so the kind
@@ -210,12 +204,56 @@ bool PreferenceStore::Save() {
         else
             j[key] = static_cast<double>(std::get<float>(v));
     }
+    return j.dump(2) + "\n";
+}
+
+bool PreferenceStore::Save() {
+    if (fileUnreadable) {
+        Log::Warning("PREFERENCES: not saving over " + filePath + ", which could not be read");
+        return false;
+    }
+    // Our queued writes land first (and let go of the lock they hold).
+    if (Writing()) SaveQueue::Flush();
+    // Another game on this folder may have saved since we read the file: what it changed
+    // is taken in before ours is written over it. A file that is missing or that we could
+    // not take is written over with ours, as a save without the other game would.
+    std::unique_ptr<FileLock> lock;
+    if (!heldLock) lock = std::make_unique<FileLock>(filePath);
+    if (std::optional<Values> theirs = ReadQuietly()) MergeIn(*theirs);
     std::string error;
-    if (!AtomicFile::Write(filePath, j.dump(2) + "\n", &error)) {
+    if (!AtomicFile::Write(filePath, FileText(), &error)) {
         Log::Warning("PREFERENCES: cannot save: " + error);
         return false;
     }
     base = values;
+    return true;
+}
+
+bool PreferenceStore::SaveInBackground() {
+    if (fileUnreadable) {
+        Log::Warning("PREFERENCES: not saving over " + filePath + ", which could not be read");
+        return false;
+    }
+    // As Save, but while a write of ours is queued the file holds nothing newer than it
+    // (we have held the lock since), so there is nothing to take in.
+    std::shared_ptr<FileLock> lock = heldLock ? heldLock : writing.lock();
+    const bool merge = !Writing();
+    if (!lock) lock = std::make_shared<FileLock>(filePath);
+    if (merge)
+        if (std::optional<Values> theirs = ReadQuietly()) MergeIn(*theirs);
+    base = values;
+    writing = lock;
+    // The worker lets go of the lock once the file is on disk.
+    SaveQueue::Submit(
+        filePath,
+        [path = filePath, text = FileText(), lock](std::string& error) mutable {
+            const bool ok = AtomicFile::Write(path, text, &error);
+            lock.reset();
+            return ok;
+        },
+        [](bool ok, const std::string& error) {
+            if (!ok) Log::Warning("PREFERENCES: cannot save: " + error);
+        });
     return true;
 }
 
@@ -250,7 +288,7 @@ void Preferences::SetFloat(const std::string& key, float v) { Store().SetFloat(k
 bool Preferences::HasKey(const std::string& key) { return Store().HasKey(key); }
 void Preferences::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void Preferences::DeleteAll() { Store().DeleteAll(); }
-bool Preferences::Save() { return Store().Save(); }
+bool Preferences::Save() { return Store().SaveInBackground(); }
 bool Preferences::Refresh() { return Store().Refresh(); }
 
 }  // namespace fl

@@ -54,6 +54,11 @@ public:
     // replaces the file atomically with the result, which the store then holds. False after
     // a warning when it cannot be written.
     bool Save();
+    // Save with the write handed to the save queue: the merge happens now, the file is
+    // written on the queue's worker (atomically, in order, flushed before the game ends)
+    // and the lock is held until it is on disk. A write that fails is warned about then.
+    // False when the store will not write the file at all.
+    bool SaveInBackground();
     void Reload();
     // Merges in what another game saved since, as Save does, without writing. True when
     // that changed a value of this store.
@@ -87,6 +92,7 @@ private:
     // Three-way merge of `theirs` (the file now) into `values` against `base`; true when
     // a value changed.
     bool MergeIn(const Values& theirs);
+    std::string FileText() const;  // what the file holds after a save
     // The file's values when it holds a store we can read, else nullopt.
     std::optional<Values> ReadQuietly() const;
 
@@ -94,7 +100,11 @@ private:
     bool fileUnreadable = false;  // there but not readable: kept, never written over
     Values values;
     Values base;  // the file's values as this store last read or wrote them
-    std::unique_ptr<FileLock> heldLock;  // while an Update is open
+    std::shared_ptr<FileLock> heldLock;  // while an Update is open
+    // Held by this store's queued writes until they are on disk; while one is, nobody else
+    // can have written the file, and what is there is older than what we queued.
+    std::weak_ptr<FileLock> writing;
+    bool Writing() const { return !writing.expired(); }
 };
 
 class Preferences {
@@ -106,6 +116,7 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // The game's saves go through the save queue (PreferenceStore::SaveInBackground).
     static bool Save();
     static bool Refresh();
 

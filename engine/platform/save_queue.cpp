@@ -3,8 +3,13 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
+
+#ifndef __EMSCRIPTEN__
+#include <pthread.h>
+#endif
 
 #include "engine/platform/atomic_file.h"
 
@@ -24,8 +29,17 @@ struct Finished {
     std::string error;
 };
 
+class Queue;
+Queue& TheQueue();
+
 class Queue {
 public:
+    Queue() {
+#ifndef __EMSCRIPTEN__
+        pthread_atfork(nullptr, nullptr, [] { TheQueue().StartOverInChild(); });
+#endif
+    }
+
     ~Queue() {
         // The process is ending: what was asked for still reaches the disk; nobody is
         // left to hear about it.
@@ -84,6 +98,20 @@ public:
     size_t Pending() {
         std::lock_guard<std::mutex> hold(lock);
         return waiting.size() + (busy ? 1 : 0) + finished.size();
+    }
+
+    // A forked child has none of the parent's threads, and its copy of the lock may be held
+    // by the parent's worker: it starts with a queue of its own. The parent's jobs are left
+    // alone, not destroyed (the parent writes them, and their file locks are the parent's).
+    void StartOverInChild() {
+        new (&lock) std::mutex;
+        new (&wake) std::condition_variable;
+        new (&idle) std::condition_variable;
+        new (&waiting) std::deque<Job>;
+        new (&finished) std::vector<Finished>;
+        new (&worker) std::thread;
+        busy = false;
+        stop = false;
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/preferences.h"
+#include "engine/platform/save_queue.h"
 #include "engine/render/video_settings.h"
 #include "engine/ui/text.h"
 #include "game/menus/settings_menu.h"
@@ -49,7 +50,8 @@ TEST(VideoPage, EachSwitchIsStoredAtOnceAndShown) {
         game.Click("SettingsMenu", s.button);
         EXPECT_EQ(game.Find(s.label)->GetComponent<fl::Text>()->GetText(), s.shows) << s.button;
     }
-    // Saved to the file, not only held in memory.
+    // Saved to the file, not only held in memory (once the save queue has written it).
+    fl::SaveQueue::Flush();
     fl::PreferenceStore file(game.dir / fl::Preferences::kFileName);
     EXPECT_EQ(file.GetInt(fl::VideoSettings::kFullscreenKey), 1);
     EXPECT_EQ(file.GetInt(fl::VideoSettings::kWindowScaleKey), 1);

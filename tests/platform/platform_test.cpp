@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include "engine/platform/data_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/save_queue.h"
 #include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
@@ -123,6 +125,47 @@ TEST(Preferences, TwoStoresOnOneFileKeepEachOthersChanges) {
     EXPECT_TRUE(a.Refresh());
     EXPECT_EQ(a.GetFloat("fxVol"), 0.5f);
     EXPECT_FALSE(a.Refresh());
+}
+
+// The game's saves go through the save queue, so a win storing mark after mark does not wait
+// for the disk. Held back behind a slow write, they still land whole and in order; what is
+// queued is never taken for another game's change; another game saves once they are on disk.
+TEST(Preferences, QueuedSavesLandWholeInOrderAndAreNotUndoneByTheOlderFile) {
+    TempDir dir;
+    const std::string file = dir / "preferences.json";
+    WriteFile(file, R"({"coinsAmount": 0})");
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    SaveQueue::Submit(dir / "slow", [gate](std::string&) {
+        gate.wait();
+        return true;
+    });
+    PreferenceStore game(file);
+    {
+        PreferenceStore::Update update(game);  // as the handheld win holds it
+        for (int coins = 1; coins <= 5; ++coins) {
+            game.SetInt("coinsAmount", coins);
+            ASSERT_TRUE(game.SaveInBackground());
+        }
+    }
+    EXPECT_EQ(ReadFile(file), "{\"coinsAmount\": 0}") << "written by the queue, not by the caller";
+    EXPECT_FALSE(game.Refresh());
+    game.SetInt("level", 1);
+    ASSERT_TRUE(game.SaveInBackground());
+    EXPECT_EQ(game.GetInt("coinsAmount"), 5) << "the file's 0 is older than our queued saves";
+
+    open.set_value();
+    PreferenceStore other(file);
+    other.SetInt("fxVol", 2);
+    ASSERT_TRUE(other.Save());  // waits for the lock only until our writes are on disk
+    EXPECT_EQ(other.GetInt("coinsAmount"), 5);
+    EXPECT_EQ(other.GetInt("level"), 1);
+    SaveQueue::Flush();
+    PreferenceStore after(file);
+    EXPECT_EQ(after.GetInt("coinsAmount"), 5);
+    EXPECT_EQ(after.GetInt("level"), 1);
+    EXPECT_EQ(after.GetInt("fxVol"), 2);
+    EXPECT_EQ(TempFilesBeside(file), 0);
 }
 
 TEST(Preferences, ChangesAreNotWrittenBeforeSave) {
@@ -345,6 +388,7 @@ TEST(DataFolder, DataDirOptionIsCreatedAndHoldsThePreferences) {
 
     Preferences::SetFloat("fxVol", 0.75f);
     ASSERT_TRUE(Preferences::Save());
+    SaveQueue::Flush();  // the game's saves are written by the save queue
     EXPECT_EQ(PreferenceStore(dir / "nested/save/preferences.json").GetFloat("fxVol"), 0.75f);
 
     // Another folder is another store.

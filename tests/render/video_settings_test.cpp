@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
+#include "engine/platform/save_queue.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/video_settings.h"
@@ -81,6 +82,7 @@ TEST_F(VideoTest, StoredSettingsAreAppliedWhenTheWindowOpens) {
         EXPECT_TRUE(rs->Video().fullscreen);
         rs->ToggleFullscreen();
         EXPECT_FALSE(Fullscreen(*rs));
+        SaveQueue::Flush();  // the store's file as the save queue leaves it
         EXPECT_FALSE(PreferenceStore(DataFolder::File(Preferences::kFileName)).GetInt(VideoSettings::kFullscreenKey, 1));
     }
 }
