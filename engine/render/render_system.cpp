@@ -442,7 +442,10 @@ SDL_Texture* RenderSystem::GlowTexture(float inner) {
 // mid-level, such as the win popup's plain panels, is a hitch the player sees.
 void RenderSystem::PrepareDrawing() {
     prepareScene = false;
-    SpriteSheet::ForEachLive([this](const SpriteSheet& sheet) { textures->Get(sheet); });
+    // A sheet without pixels is left to be reported when something draws it.
+    SpriteSheet::ForEachLive([this](const SpriteSheet& sheet) {
+        if (sheet.Surface()) textures->Get(sheet);
+    });
     SDL_Texture* glow = nullptr;
     for (Light2D* l : Light2D::Active())
         if (l->GetWorld() == &world && l->lightType != LIGHTTYPE::GLOBAL && l->radius > 0.0f)
