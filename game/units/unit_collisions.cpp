@@ -63,8 +63,8 @@ bool UnitCollisions::IsGrounded() {
     const fl::LayerMask ground = CollisionLayer | PlatformLayer;
     const uint64_t epoch = physics->QueryEpoch(ground);
     GroundAnswer& g = ground_;
-    if (g.valid && g.epoch == epoch && g.c == f.c && g.w == f.w && g.h == f.h && g.r == f.r && g.d == f.d &&
-        g.collision == CollisionLayer && g.platforms == PlatformLayer && g.bounce == bounce) {
+    const ProbeKey key = KeyOf(f, epoch, CollisionLayer, PlatformLayer);
+    if (g.valid && g.key == key) {
         direction = static_cast<int>(f.d);
         if (g.setPlatform) platform = g.platform;
         if (g.grounded && uMain->uState) {
@@ -76,7 +76,7 @@ bool UnitCollisions::IsGrounded() {
     fl::Entity* before = platform;
     platform = nullptr;
     const bool grounded = ProbeGround(f);
-    g = {true, epoch, f.c, f.w, f.h, f.r, f.d, CollisionLayer, PlatformLayer, bounce, grounded, platform != nullptr, platform};
+    g = {true, key, grounded, platform != nullptr, platform};
     if (!platform) platform = before;
     return grounded;
 }
@@ -147,9 +147,8 @@ const UnitCollisions::FrontAnswer& UnitCollisions::FrontHits() {
     }
     const fl::LayerMask both = CollisionLayer | BlockLayer;
     const uint64_t epoch = physics->QueryEpoch(both);
-    if (a.valid && a.epoch == epoch && a.c == f.c && a.w == f.w && a.h == f.h && a.r == f.r && a.d == f.d &&
-        a.collision == CollisionLayer && a.blocks == BlockLayer && a.bounce == bounce && a.slopeLimit == slopeLimit)
-        return a;
+    const ProbeKey key = KeyOf(f, epoch, CollisionLayer, BlockLayer, slopeLimit);
+    if (a.valid && a.key == key) return a;
     const float rise = Rise();
     const Vec2 center{f.c.x + f.d * f.W() / 2, f.c.y + rise / 2}, size{1.5f * bounce, f.H() - rise};
     bool wall = false, block = false;
@@ -158,7 +157,7 @@ const UnitCollisions::FrontAnswer& UnitCollisions::FrontHits() {
         wall = BoxHits(center, size, CollisionLayer);
         block = !wall || BoxHits(center, size, BlockLayer);  // something was there, and it was no wall
     }
-    a = {true, epoch, f.c, f.w, f.h, f.r, f.d, CollisionLayer, BlockLayer, bounce, slopeLimit, wall, block};
+    a = {true, key, wall, block};
     return a;
 }
 
@@ -191,12 +190,11 @@ bool UnitCollisions::CliffAt(float side) {
     const fl::LayerMask ground = CollisionLayer | PlatformLayer;
     const uint64_t epoch = physics->QueryEpoch(ground);
     CliffAnswer& a = cliff_[side > 0 ? 0 : 1];
-    if (a.valid && a.epoch == epoch && a.c == f.c && a.w == f.w && a.h == f.h && a.r == f.r && a.d == f.d &&
-        a.ground == ground && a.bounce == bounce)
-        return a.cliff;
+    const ProbeKey key = KeyOf(f, epoch, ground);
+    if (a.valid && a.key == key) return a.cliff;
     Vec2 origin{f.c.x + side * f.d * (f.w + f.r + bounce / 2), f.c.y - f.h / 2};
     const bool cliff = !Physics()->Raycast(origin, kDown, 0.5f, ground);
-    a = {true, epoch, f.c, f.w, f.h, f.r, f.d, ground, bounce, cliff};
+    a = {true, key, cliff};
     return cliff;
 }
 

@@ -79,37 +79,39 @@ private:
     std::vector<fl::RaycastHit> hits;  // reused by the ray probes (none of them nests another)
     fl::Entity* platform = nullptr;
     int direction = 0;
-    // The last ground probe and what it was asked with.
-    struct GroundAnswer {
-        bool valid = false;
+    // What a probe was asked with: the epoch of the layers it looks at, the unit's bounds
+    // and facing, its masks and the settings it reads. The same key gives the same answer.
+    struct ProbeKey {
         uint64_t epoch = 0;
         fl::Vec2 c;
         float w = 0, h = 0, r = 0, d = 0;
-        fl::LayerMask collision, platforms;
-        float bounce = 0;
+        fl::LayerMask first, second;
+        float bounce = 0, slopeLimit = 0;
+        bool operator==(const ProbeKey&) const = default;
+    };
+    ProbeKey KeyOf(const Frame& f, uint64_t epoch, fl::LayerMask first, fl::LayerMask second = {},
+                   float slope = 0) const {
+        return {epoch, f.c, f.w, f.h, f.r, f.d, first, second, bounce, slope};
+    }
+    // The last ground probe.
+    struct GroundAnswer {
+        bool valid = false;
+        ProbeKey key;
         bool grounded = false;
         bool setPlatform = false;  // a hit set `platform` (else it was left as it was)
         fl::Entity* platform = nullptr;
     } ground_;
-    // The last front strip: walls and blocks, and what it was asked with.
+    // The last front strip: walls and blocks.
     struct FrontAnswer {
         bool valid = false;
-        uint64_t epoch = 0;
-        fl::Vec2 c;
-        float w = 0, h = 0, r = 0, d = 0;
-        fl::LayerMask collision, blocks;
-        float bounce = 0, slopeLimit = 0;
+        ProbeKey key;
         bool wall = false, block = false;
     } front_;
     const FrontAnswer& FrontHits();
-    // The last cliff ray on each side (ahead, behind), and what it was asked with.
+    // The last cliff ray on each side (ahead, behind).
     struct CliffAnswer {
         bool valid = false;
-        uint64_t epoch = 0;
-        fl::Vec2 c;
-        float w = 0, h = 0, r = 0, d = 0;
-        fl::LayerMask ground;
-        float bounce = 0;
+        ProbeKey key;
         bool cliff = false;
     } cliff_[2];
 };
