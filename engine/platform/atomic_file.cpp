@@ -32,13 +32,15 @@ std::string ParentDirectory(const std::string& path) {
 }
 
 // Temp files this process is writing now, so a cleanup never takes one still in use.
+// Never destroyed (nor is the hook below): the save queue's writer may still be finishing a
+// write while the statics are torn down at exit, and these are often first made on it.
 std::mutex& InFlightMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::set<std::string>& InFlight() {
-    static std::set<std::string> names;
-    return names;
+    static auto* names = new std::set<std::string>;
+    return *names;
 }
 
 std::string BaseName(const std::string& path) {
@@ -91,8 +93,8 @@ void RemoveLeftovers(const std::string& path) {
 }
 
 AtomicFile::BeforeRenameHook& Hook() {
-    static AtomicFile::BeforeRenameHook hook;
-    return hook;
+    static auto* hook = new AtomicFile::BeforeRenameHook;
+    return *hook;
 }
 
 std::string ErrnoText(const std::string& what, const std::string& path) {
